@@ -1,0 +1,24 @@
+#pragma once
+// Gluing: the modules, in list order and each whole, copied byte for byte
+// into one colony file named after the project file (its last byte becomes
+// 'c': army.txp -> army.txc). The colony is written beside its target and
+// moved into place only when whole, so a failed glue leaves an earlier
+// glued colony as it was and no half-written file behind.
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace build {
+
+// The project path with its last byte replaced by 'c'. Empty stays empty.
+std::string GluedColonyPath(const std::string& projectPath);
+
+// Glues modules into GluedColonyPath(projectPath) and returns that path.
+// Fails, writing nothing, when the glued path equals the project path (a
+// project path ending in 'c'), when a module cannot be opened or read, or
+// when the colony file cannot be written whole.
+platform::Result<std::string> Glue(const std::string& projectPath,
+                                   const std::vector<std::string>& modules);
+
+}  // namespace build

@@ -1,0 +1,18 @@
+#pragma once
+// Windows only: the two encodings the program meets. Fixed UI texts are
+// UTF-8 in the source and shown through the wide API; paths and project
+// strings are ANSI code page bytes and stay so, converted only for display.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::wstring Utf8ToWide(std::string_view text);
+std::wstring AnsiToWide(std::string_view text);
+// Characters the ANSI code page cannot hold become '?'; usedDefault, when
+// given, tells whether that happened.
+std::string WideToAnsi(std::wstring_view text, bool* usedDefault = nullptr);
+std::string WideToUtf8(std::wstring_view text);
+std::string AnsiToUtf8(std::string_view text);
+
+}  // namespace platform
