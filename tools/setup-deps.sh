@@ -1,0 +1,30 @@
+# Sourced by ./test and ./run: installs, on Debian 12, whatever of the build
+# and test tools is missing. Asks dpkg first, so a machine that has it all
+# makes no network call at all.
+
+colony_packages=(
+  cmake ninja-build g++ clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-x86-64-dev mingw-w64-i686-dev
+  wine wine64 fonts-wine
+  xvfb xauth xdotool imagemagick
+  locales
+)
+
+colony_install_deps() {
+  local missing=() p
+  for p in "${colony_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Not root and no sudo: install ${missing[*]} by hand." >&2; return 1; }
+    sudo=sudo
+  fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null || return 1
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}" </dev/null || return 1
+}
