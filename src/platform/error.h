@@ -3,6 +3,7 @@
 // the file and the reason. The texts are UTF-8; the file is a path in the
 // system's ANSI code page, exactly as the user chose or typed it, so each
 // front end converts the two kinds of text on its own way to the screen.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -43,8 +43,10 @@ class File {
 
  private:
 #ifdef _WIN32
+  static File FromHandle(void* handle);
   void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 #else
+  static File FromDescriptor(int fd);
   int fd_ = -1;
 #endif
 };

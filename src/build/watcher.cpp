@@ -1,0 +1,38 @@
+#include "build/watcher.h"
+
+namespace build {
+
+bool IsGameTitle(std::string_view title) { return title.substr(0, kGameTitlePrefix.size()) == kGameTitlePrefix; }
+
+std::optional<WindowId> FindGameWindow(Desktop& desktop) {
+  std::optional<WindowId> found;
+  desktop.EnumTopLevel([&](WindowId window) {
+    auto title = desktop.Title(window);
+    if (title && IsGameTitle(*title)) {
+      found = window;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+bool Watcher::Start() {
+  game_.reset();
+  if (polling_) return false;
+  polling_ = true;
+  return true;
+}
+
+bool Watcher::Tick(Desktop& desktop) {
+  // A tick already queued when the timer was stopped finds nothing to do.
+  if (!polling_) return true;
+  game_ = FindGameWindow(desktop);
+  if (!game_) return false;
+  desktop.SendF2(*game_);
+  desktop.ShowMaximized(*game_);
+  polling_ = false;
+  return true;
+}
+
+}  // namespace build

@@ -1,0 +1,124 @@
+// colony: the command-line companion of ColonyGlue. It reads a project file
+// and does what the window's commands do, without a window: shows the
+// project, glues its colony, and locates a line of the glued colony.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "build/gluer.h"
+#include "editor/locator.h"
+#include "platform/error.h"
+#include "project/project_file.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/encoding.h"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Использование:\n"
+    "  colony show ПРОЕКТ.txp          показать проект: окно, пути, модули по порядку\n"
+    "  colony glue ПРОЕКТ.txp          склеить модули в колонию (.txc рядом с проектом)\n"
+    "  colony locate ПРОЕКТ.txp СТРОКА  модуль и строка в нём для строки склеенной колонии\n"
+    "  colony --help                   эта справка\n"
+    "Коды выхода: 0 успех, 1 работа не сделана, 2 ошибка в командной строке.\n";
+
+// Paths are ANSI code page bytes and fixed texts UTF-8. On Windows both are
+// turned into UTF-8 for the output; elsewhere bytes pass as they are.
+std::string Path(const std::string& ansi) {
+#ifdef _WIN32
+  return platform::AnsiToUtf8(ansi);
+#else
+  return ansi;
+#endif
+}
+
+void Write(std::FILE* stream, const std::string& utf8) {
+#ifdef _WIN32
+  HANDLE h = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(h, &mode)) {
+    const std::wstring wide = platform::Utf8ToWide(utf8);
+    DWORD written = 0;
+    WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+#endif
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::fflush(stream);
+}
+
+int Fail(const platform::Error& e) {
+  auto same = [](const std::string& s) { return s; };
+  Write(stderr, "colony: " + platform::Render<std::string>(e, same, Path) + "\n");
+  return 1;
+}
+
+int Usage(const std::string& problem) {
+  Write(stderr, "colony: " + problem + "\n" + kUsage);
+  return 2;
+}
+
+int Show(const std::string& path) {
+  auto data = project::LoadProjectFile(path);
+  if (!data) return Fail(data.error());
+  const auto& g = data->geometry;
+  std::string out = "Проект: " + Path(path) + "\n";
+  out += "Окно: высота " + std::to_string(g.height) + ", ширина " + std::to_string(g.width) +
+         ", слева " + std::to_string(g.left) + ", сверху " + std::to_string(g.top) + "\n";
+  out += "Колония-противник: " + Path(data->opponent) + "\n";
+  out += "Игра: " + Path(data->game) + "\n";
+  out += "Редактор: " + Path(data->editor) + "\n";
+  out += "Модули: " + std::to_string(data->modules.size()) + "\n";
+  for (std::size_t i = 0; i < data->modules.size(); ++i)
+    out += "  " + std::to_string(i + 1) + ". " + Path(data->modules[i]) + "\n";
+  Write(stdout, out);
+  return 0;
+}
+
+int Glue(const std::string& path) {
+  auto data = project::LoadProjectFile(path);
+  if (!data) return Fail(data.error());
+  auto glued = build::Glue(path, data->modules);
+  if (!glued) return Fail(glued.error());
+  Write(stdout, Path(*glued) + "\n");
+  return 0;
+}
+
+int Locate(const std::string& path, const std::string& lineText) {
+  auto line = editor::ParseLineNumber(lineText);
+  if (!line) return Usage(platform::WithFullStop(editor::InvalidIntegerMessage(lineText)));
+  auto data = project::LoadProjectFile(path);
+  if (!data) return Fail(data.error());
+  auto found = editor::Locate(data->modules, *line);
+  if (!found) return Fail(found.error());
+  if (!*found)
+    return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,
+                                "в склеенной колонии нет такой строки"});
+  Write(stdout, Path((*found)->module) + ":" + std::to_string((*found)->line) + "\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  SetConsoleOutputCP(CP_UTF8);
+#endif
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    Write(stdout, kUsage);
+    return 0;
+  }
+  if (argc < 2) return Usage("не указана команда");
+  const std::string_view command = argv[1];
+  if (command == "show" && argc == 3) return Show(argv[2]);
+  if (command == "glue" && argc == 3) return Glue(argv[2]);
+  if (command == "locate" && argc == 4) return Locate(argv[2], argv[3]);
+  if (command == "show" || command == "glue" || command == "locate")
+    return Usage("неверное число аргументов для " + std::string(command));
+  return Usage("неизвестная команда " + std::string(command));
+}

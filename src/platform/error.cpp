@@ -1,0 +1,20 @@
+#include "platform/error.h"
+
+namespace platform {
+
+std::string RenderBytes(const Error& e) {
+  auto same = [](const std::string& s) { return s; };
+  return Render<std::string>(e, same, same);
+}
+
+std::string WithFullStop(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
+std::wstring WithFullStop(std::wstring message) {
+  if (!message.empty() && static_cast<std::uint32_t>(message.back()) > L'.') message += L'.';
+  return message;
+}
+
+}  // namespace platform

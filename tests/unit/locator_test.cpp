@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "editor/locator.h"
+#include "temp_dir.h"
+
+namespace editor {
+namespace {
+
+using testing_support::TempDir;
+
+TEST(ParseLineNumber, FollowsTheDialogsNumberSyntax) {
+  const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
+      {"12", 12},          {"   12", 12},        {"+12", 12},        {"$C", 12},
+      {"$c", 12},          {"x1F", 31},          {"X1f", 31},        {"0x10", 16},
+      {"0X10", 16},        {"-$C", -12},         {"0", 0},           {"-7", -7},
+      {"007", 7},          {"2147483647", INT32_MAX},                {"-2147483648", INT32_MIN},
+      {"$7FFFFFFF", INT32_MAX},                  {"$FFFFFFFF", -1},  {"$80000000", INT32_MIN},
+      {"12 ", std::nullopt},  {"12a", std::nullopt},  {"", std::nullopt},   {"   ", std::nullopt},
+      {"+", std::nullopt},    {"-", std::nullopt},    {"$", std::nullopt},  {"0x", std::nullopt},
+      {"x", std::nullopt},    {"+-1", std::nullopt},  {"- 1", std::nullopt},{"\t12", std::nullopt},
+      {"2147483648", std::nullopt},  {"-2147483649", std::nullopt},   {"$100000000", std::nullopt},
+      {"99999999999999999999", std::nullopt},  {"1e3", std::nullopt},  {"$G", std::nullopt},
+      {"0x$1", std::nullopt},  {"1,000", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ParseLineNumber(text), value) << "'" << text << "'";
+  EXPECT_EQ(InvalidIntegerMessage("12a"), "'12a' is not a valid integer value");
+}
+
+class LocateTest : public ::testing::Test {
+ protected:
+  std::string Module(const char* name, int lines, const char* end = "\r\n") {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += std::string(name) + " line " + std::to_string(i) + end;
+    return dir_.Write(std::string(name) + ".txm", text);
+  }
+  std::optional<Location> Find(const std::vector<std::string>& modules, std::int32_t line) {
+    auto r = Locate(modules, line);
+    EXPECT_TRUE(r) << platform::RenderBytes(r.error());
+    return r ? *r : std::nullopt;
+  }
+  TempDir dir_;
+};
+
+TEST_F(LocateTest, CountsCarriageReturnsThroughTheModulesInOrder) {
+  const std::string a = Module("A", 3), b = Module("B", 5);
+  const std::pair<std::int32_t, std::optional<Location>> cases[] = {
+      {1, Location{a, 1}}, {3, Location{a, 3}}, {4, Location{b, 1}}, {8, Location{b, 5}},
+      {9, std::nullopt},   {0, std::nullopt},   {-1, std::nullopt},  {INT32_MIN, std::nullopt},
+  };
+  for (const auto& [line, where] : cases) EXPECT_EQ(Find({a, b}, line), where) << line;
+}
+
+TEST_F(LocateTest, ModuleListedTwiceIsCountedAtEachPlace) {
+  const std::string a = Module("A", 3), b = Module("B", 2);
+  EXPECT_EQ(Find({a, b, a}, 6), (Location{a, 1}));
+  EXPECT_EQ(Find({a, b, a}, 8), (Location{a, 3}));
+}
+
+TEST_F(LocateTest, UnterminatedLastLineBelongsToTheNextModule) {
+  const std::string a = dir_.Write("a.txm", "one\r\ntwo\r\nhalf");
+  const std::string b = dir_.Write("b.txm", " rest\r\nnext\r\n");
+  EXPECT_EQ(Find({a, b}, 3), (Location{b, 1}));
+  EXPECT_EQ(Find({a, b}, 4), (Location{b, 2}));
+}
+
+TEST_F(LocateTest, LineFeedsAloneCountNothing) {
+  const std::string lf = Module("L", 4, "\n");
+  const std::string crlf = Module("C", 2);
+  EXPECT_EQ(Find({lf}, 1), std::nullopt);
+  EXPECT_EQ(Find({lf, crlf}, 1), (Location{crlf, 1}));
+  const std::string cr = dir_.Write("cr.txm", "a\rb\rc");  // old Mac line ends
+  EXPECT_EQ(Find({cr}, 2), (Location{cr, 2}));
+}
+
+TEST_F(LocateTest, LargeModulesAreCountedWhole) {
+  // More than one read buffer: the CRs past 262,144 bytes count too, so a
+  // line of the (whole) glued colony after this module maps back exactly.
+  std::string text;
+  int lines = 0;
+  while (text.size() < 700000) text += "some colony code line " + std::to_string(++lines) + "\r\n";
+  const std::string big = dir_.Write("big.txm", text);
+  const std::string after = Module("After", 2);
+  EXPECT_EQ(Find({big, after}, lines), (Location{big, lines}));
+  EXPECT_EQ(Find({big, after}, lines + 2), (Location{after, 2}));
+}
+
+TEST_F(LocateTest, UnreadableModuleBeforeTheMatchIsAnError) {
+  const std::string a = Module("A", 2);
+  const std::string gone = dir_.Path("gone.txm");
+  auto r = Locate({a, gone, a}, 3);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().file, gone);
+  EXPECT_EQ(r.error().what, "Не удалось прочитать модуль");
+  // Modules after the match are never opened.
+  EXPECT_EQ(Find({a, gone}, 2), (Location{a, 2}));
+}
+
+TEST(EditorParameters, QuoteTheModulePath) {
+  EXPECT_EQ(*EditorParametersAtLine("C:\\My Colony\\b.txm", 1), "/e1 \"C:\\My Colony\\b.txm\"");
+  EXPECT_EQ(*EditorParametersAtLine("b.txm", 1234), "/e1234 \"b.txm\"");
+  EXPECT_EQ(*EditorParameters("C:\\My Colony\\b.txm"), "/e \"C:\\My Colony\\b.txm\"");
+  EXPECT_FALSE(EditorParameters("a\"b"));
+}
+
+}  // namespace
+}  // namespace editor

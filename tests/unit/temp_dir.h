@@ -1,0 +1,31 @@
+#pragma once
+// A fresh folder for one test, removed with everything in it afterwards.
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The path of name inside the folder.
+  std::string Path(std::string_view name) const;
+  // Writes bytes to name inside the folder and returns its path.
+  std::string Write(std::string_view name, std::string_view bytes) const;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+// The whole content of a file; "<missing>" when it does not exist.
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+// The names in a folder, sorted.
+std::string ListDir(const std::string& dir);
+
+}  // namespace testing_support
