@@ -61,7 +61,7 @@ platform::Result<std::string> Glue(const std::string& projectPath,
     platform::RemoveFile(temp);
     return WithWhat(closed.error(), "Не удалось записать колонию", glued);
   }
-  if (auto moved = platform::ReplaceFile(temp, glued); !moved) {
+  if (auto moved = platform::MoveFileOver(temp, glued); !moved) {
     platform::RemoveFile(temp);
     return WithWhat(moved.error(), "Не удалось записать колонию", glued);
   }

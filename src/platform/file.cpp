@@ -29,7 +29,7 @@ Status WriteFileAtomically(const std::string& path, std::string_view data) {
     RemoveFile(temp);
     return Error{"", path, (!written ? written : closed).error().reason};
   }
-  if (auto moved = ReplaceFile(temp, path); !moved) {
+  if (auto moved = MoveFileOver(temp, path); !moved) {
     RemoveFile(temp);
     return Error{"", path, moved.error().reason};
   }

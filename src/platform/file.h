@@ -53,7 +53,7 @@ class File {
 
 // Moves from over to, replacing to if it exists, in one step as far as the
 // file system allows (Win32: MoveFileExA with MOVEFILE_REPLACE_EXISTING).
-Status ReplaceFile(const std::string& from, const std::string& to);
+Status MoveFileOver(const std::string& from, const std::string& to);
 // Removes a file; a missing file is no error.
 void RemoveFile(const std::string& path);
 

@@ -112,7 +112,7 @@ Status File::Close() {
   return Ok{};
 }
 
-Status ReplaceFile(const std::string& from, const std::string& to) {
+Status MoveFileOver(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return SystemError(to);
   return Ok{};
 }

@@ -104,7 +104,7 @@ Status File::Close() {
   return Ok{};
 }
 
-Status ReplaceFile(const std::string& from, const std::string& to) {
+Status MoveFileOver(const std::string& from, const std::string& to) {
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return SystemError(to);
   return Ok{};
