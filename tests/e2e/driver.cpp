@@ -1,0 +1,704 @@
+#include "driver.h"
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+// The file name box of the file dialogs: Wine's dialog keeps it in cmb13, a
+// ComboBoxEx32 whose inner edit has the same id; Windows' older dialog
+// has the plain edit edt1.
+constexpr int kFileNameCombo = 0x47c;
+constexpr int kFileNameEdit = 0x480;
+// Message boxes show their text in a static with this id and their icon in
+// the static 0x440.
+constexpr int kMessageBoxText = 0xFFFF;
+constexpr int kMessageBoxIcon = 0x440;
+constexpr int kStopIcon = 32513;  // IDI_HAND
+
+constexpr UINT kSendTimeoutMs = 5000;
+constexpr Millis kPollStep = 10ms;
+
+void PumpOwnMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+std::wstring FromBuildPath(const char* path) { return WindowsPath(path); }
+
+}  // namespace
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring WindowsPath(std::string_view path) {
+  std::wstring out = Widen(path);
+  if (!out.empty() && out[0] == L'/') out = L"Z:" + out;
+  std::replace(out.begin(), out.end(), L'/', L'\\');
+  return out;
+}
+
+std::wstring ColonyGlueExe() {
+#ifdef COLONY_GLUE_EXE
+  return FromBuildPath(COLONY_GLUE_EXE);
+#else
+  return {};
+#endif
+}
+std::wstring GameStandinExe() { return FromBuildPath(COLONY_GAME_STANDIN); }
+std::wstring EditorStandinExe() { return FromBuildPath(COLONY_EDITOR_STANDIN); }
+std::wstring ArtifactDir() { return FromBuildPath(COLONY_ARTIFACT_DIR); }
+
+bool WaitFor(const std::function<bool()>& cond, Millis timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    PumpOwnMessages();
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return cond();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(kPollStep.count()),
+                              QS_ALLINPUT);
+  }
+}
+
+void Linger(Millis duration) {
+  auto deadline = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < deadline) {
+    PumpOwnMessages();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(kPollStep.count()),
+                              QS_ALLINPUT);
+  }
+  PumpOwnMessages();
+}
+
+std::optional<std::string> ReadBytes(const std::wstring& path) {
+  // Shared every way: the stand-ins append to their log while it is read.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteBytes(const std::wstring& path, std::string_view bytes) {
+  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "could not write " << Narrow(path);
+}
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TempFolder::TempFolder() {
+  static std::atomic<unsigned> counter{0};
+  wchar_t base[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, base);
+  std::wstring root(base, n);
+  if (!root.empty() && root.back() == L'\\') root.pop_back();
+  for (;;) {
+    path_ = root + L"\\colony e2e " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(counter++);
+    if (CreateDirectoryW(path_.c_str(), nullptr)) break;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      ADD_FAILURE() << "cannot create a temporary folder " << Narrow(path_);
+      break;
+    }
+  }
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(path_), ignored);
+}
+
+bool StandinRun::Has(std::string_view event) const {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const LogEntry& e) { return e.event == event; });
+}
+
+std::vector<std::string> StandinRun::Rests(std::string_view event) const {
+  std::vector<std::string> out;
+  for (const LogEntry& e : entries) {
+    if (e.event == event) out.push_back(e.rest);
+  }
+  return out;
+}
+
+std::vector<std::string> StandinRun::Arguments() const {
+  if (args.empty()) return {};
+  return {args.begin() + 1, args.end()};
+}
+
+std::vector<LogEntry> StandinLog::Entries() const {
+  std::vector<LogEntry> out;
+  std::string bytes = ReadBytes(path_).value_or("");
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", pos);
+    // A line still being written has no line break yet: leave it for later.
+    if (end == std::string::npos) break;
+    std::string line = bytes.substr(pos, end - pos);
+    pos = end + 2;
+    LogEntry e;
+    std::size_t a = line.find(' ');
+    std::size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
+    if (b == std::string::npos) continue;
+    e.tag = line.substr(0, a);
+    e.pid = static_cast<DWORD>(std::stoul(line.substr(a + 1, b - a - 1)));
+    std::size_t c = line.find(' ', b + 1);
+    e.event = line.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+    e.rest = c == std::string::npos ? std::string() : line.substr(c + 1);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<StandinRun> StandinLog::Runs(std::string_view tag) const {
+  std::vector<StandinRun> runs;
+  for (LogEntry& e : Entries()) {
+    if (e.tag != tag) continue;
+    auto it = std::find_if(runs.begin(), runs.end(),
+                           [&](const StandinRun& r) { return r.pid == e.pid; });
+    if (it == runs.end()) {
+      runs.push_back(StandinRun{});
+      it = runs.end() - 1;
+      it->pid = e.pid;
+    }
+    if (e.event == "cmdline") it->cmdline = e.rest;
+    if (e.event == "arg") {
+      std::size_t space = e.rest.find(' ');
+      it->args.push_back(space == std::string::npos ? std::string() : e.rest.substr(space + 1));
+    }
+    it->entries.push_back(std::move(e));
+  }
+  return runs;
+}
+
+std::vector<ProcessInfo> ProcessesNamed(std::wstring_view exeName) {
+  std::vector<ProcessInfo> out;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return out;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = Process32FirstW(snap, &entry); ok; ok = Process32NextW(snap, &entry)) {
+    std::wstring name = entry.szExeFile;
+    std::size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) name = name.substr(slash + 1);
+    if (CompareStringOrdinal(name.c_str(), -1, exeName.data(), static_cast<int>(exeName.size()),
+                             TRUE) == CSTR_EQUAL) {
+      out.push_back({entry.th32ProcessID, entry.th32ParentProcessID});
+    }
+  }
+  CloseHandle(snap);
+  return out;
+}
+
+bool WaitNoProcessNamed(std::wstring_view exeName, Millis timeout) {
+  return WaitFor([&] { return ProcessesNamed(exeName).empty(); }, timeout);
+}
+
+void KillProcess(DWORD pid) {
+  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  if (process == nullptr) return;
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, 5000);
+  CloseHandle(process);
+}
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[256];
+  int n = GetClassNameW(hwnd, name, 256);
+  return std::wstring(name, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::wstring TitleOf(HWND hwnd) {
+  wchar_t text[4096];
+  int n = GetWindowTextW(hwnd, text, 4096);
+  return std::wstring(text, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+DWORD ProcessOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(hwnd, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result)) {
+    ADD_FAILURE() << "window " << hwnd << " did not answer message 0x" << std::hex << message;
+    return 0;
+  }
+  return static_cast<LRESULT>(result);
+}
+
+void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!PostMessageW(hwnd, message, wParam, lParam)) {
+    ADD_FAILURE() << "could not post message 0x" << std::hex << message << " to " << hwnd;
+  }
+}
+
+std::wstring TextOf(HWND hwnd) {
+  if (hwnd == nullptr) return {};
+  LRESULT length = Send(hwnd, WM_GETTEXTLENGTH);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  LRESULT got = Send(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(got, 0, length)));
+  return text;
+}
+
+HWND FindDescendant(HWND parent, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND hwnd, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (GetDlgCtrlID(hwnd) == s->id) {
+          s->found = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD pid, std::wstring_view className) {
+  struct Search {
+    DWORD pid;
+    std::wstring_view className;
+    std::vector<HWND> found;
+  } search{pid, className, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (ProcessOf(hwnd) == s->pid && IsWindowVisible(hwnd) && ClassOf(hwnd) == s->className) {
+          s->found.push_back(hwnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RECT WindowBounds(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+namespace dialog {
+
+void ChooseFile(HWND dlg, const std::wstring& path) {
+  HWND box = GetDlgItem(dlg, kFileNameEdit);
+  if (box == nullptr) box = GetDlgItem(dlg, kFileNameCombo);
+  ASSERT_NE(box, nullptr) << "no file name box in the dialog";
+  Send(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  PressOk(dlg);
+}
+
+std::wstring FileNameBox(HWND dlg) {
+  HWND box = GetDlgItem(dlg, kFileNameEdit);
+  if (box == nullptr) {
+    box = GetDlgItem(dlg, kFileNameCombo);
+    // The text a user sees sits in the edit inside the combo boxes.
+    HWND inner = FindWindowExW(box, nullptr, L"ComboBox", nullptr);
+    if (inner != nullptr) {
+      HWND edit = FindWindowExW(inner, nullptr, L"Edit", nullptr);
+      if (edit != nullptr) box = edit;
+    }
+  }
+  return TextOf(box);
+}
+
+void Cancel(HWND dlg) { Post(GetDlgItem(dlg, IDCANCEL), BM_CLICK); }
+
+void PressOk(HWND dlg) { Post(GetDlgItem(dlg, IDOK), BM_CLICK); }
+
+bool IsMessageBox(HWND dlg) { return GetDlgItem(dlg, kMessageBoxText) != nullptr; }
+
+namespace {
+
+// Which of the system's message box icons the box shows: its pixels on the
+// screen are compared with each icon drawn here on the same background.
+int ShownIcon(HWND iconStatic) {
+  RECT r = WindowBounds(iconStatic);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0 || w > 256 || h > 256) return 0;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP shot = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, shot);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  std::vector<std::uint32_t> seen(static_cast<const std::uint32_t*>(bits),
+                                  static_cast<const std::uint32_t*>(bits) + w * h);
+  std::uint32_t background = seen[0];
+
+  const int candidates[] = {kStopIcon, 32515 /* exclamation */, 32516 /* asterisk */,
+                            32514 /* question */};
+  int best = 0;
+  std::size_t bestScore = 0;
+  for (int candidate : candidates) {
+    auto* px = static_cast<std::uint32_t*>(bits);
+    std::fill(px, px + w * h, background);
+    DrawIconEx(memory, 0, 0, LoadIconW(nullptr, MAKEINTRESOURCEW(candidate)), 0, 0, 0, nullptr, DI_NORMAL);
+    std::size_t score = 0;
+    for (int i = 0; i < w * h; ++i) {
+      if ((px[i] & 0xFFFFFF) == (seen[static_cast<std::size_t>(i)] & 0xFFFFFF)) ++score;
+    }
+    if (score > bestScore) {
+      bestScore = score;
+      best = candidate;
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(shot);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return best;
+}
+
+}  // namespace
+
+MessageBoxView ReadMessageBox(HWND dlg) {
+  MessageBoxView view;
+  view.caption = TitleOf(dlg);
+  view.text = TextOf(GetDlgItem(dlg, kMessageBoxText));
+  HWND icon = GetDlgItem(dlg, kMessageBoxIcon);
+  view.stopIcon = icon != nullptr && IsWindowVisible(icon) && ShownIcon(icon) == kStopIcon;
+  std::vector<int> buttons;
+  for (HWND child = GetWindow(dlg, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == L"Button" && IsWindowVisible(child)) buttons.push_back(GetDlgCtrlID(child));
+  }
+  view.onlyOk = buttons == std::vector<int>{IDOK};
+  return view;
+}
+
+}  // namespace dialog
+
+App::App(const std::wstring& workDir, const std::wstring& logPath) : logPath_(logPath) {
+  std::wstring exe = ColonyGlueExe();
+  SetEnvironmentVariableW(L"COLONY_STANDIN_LOG", logPath.c_str());
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      workDir.c_str(), &startup, &process_)) {
+    ADD_FAILURE() << "cannot start " << Narrow(exe) << ": error " << GetLastError();
+    return;
+  }
+  pid_ = process_.dwProcessId;
+  WaitFor([&] {
+    auto found = TopLevelWindows(pid_, L"TMainForm");
+    if (!found.empty()) main_ = found.front();
+    return main_ != nullptr || !Running();
+  });
+  if (main_ == nullptr) {
+    ADD_FAILURE() << "the main window of class TMainForm did not appear";
+    return;
+  }
+  Sync();
+}
+
+App::~App() {
+  if (process_.hProcess != nullptr) {
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, 5000);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+  // The stand-ins it started: known by their log, or by their parent if
+  // they had not logged yet.
+  std::set<DWORD> logged;
+  for (const LogEntry& e : StandinLog(logPath_).Entries()) logged.insert(e.pid);
+  for (const wchar_t* name : {L"game-standin.exe", L"editor-standin.exe"}) {
+    for (const ProcessInfo& p : ProcessesNamed(name)) {
+      if (p.parent == pid_ || logged.count(p.pid) != 0) KillProcess(p.pid);
+    }
+  }
+}
+
+bool App::Running() const {
+  return process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+HWND App::Control(int id) const {
+  HWND hwnd = FindDescendant(main_, id);
+  EXPECT_NE(hwnd, nullptr) << "no control with id " << id;
+  return hwnd;
+}
+
+void App::Press(int id) {
+  HWND toolbar = FindDescendant(main_, id < 200 ? id : 100);
+  Post(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(toolbar));
+}
+
+void App::Sync() {
+  // The marker is the modified flag of the editor path field, which only
+  // typing sets and nothing in the program reads. Cleared by a sent message
+  // (handled at once), set by a posted one (handled after all posted
+  // before it, in order, by the same thread).
+  HWND edit = FindDescendant(main_, 113);
+  ASSERT_NE(edit, nullptr);
+  Send(edit, EM_SETMODIFY, FALSE);
+  Post(edit, EM_SETMODIFY, TRUE);
+  bool seen = WaitFor([&] { return Send(edit, EM_GETMODIFY) != 0; });
+  ASSERT_TRUE(seen) << "the program did not come back to its message loop";
+  Send(edit, EM_SETMODIFY, FALSE);
+}
+
+std::vector<HWND> App::Dialogs() const {
+  std::vector<HWND> out;
+  for (HWND dlg : TopLevelWindows(pid_, L"#32770")) {
+    // A dialog that shows a dialog of its own is disabled meanwhile: the
+    // enabled one is where the user is.
+    if (IsWindowEnabled(dlg)) out.push_back(dlg);
+  }
+  return out;
+}
+
+HWND App::WaitDialog() {
+  HWND dlg = nullptr;
+  WaitFor([&] {
+    auto found = Dialogs();
+    if (found.size() == 1) dlg = found.front();
+    return dlg != nullptr || !Running();
+  });
+  if (dlg == nullptr) ADD_FAILURE() << "no dialog appeared";
+  return dlg;
+}
+
+bool App::WaitClosed(HWND dlg) {
+  bool closed = WaitFor([&] { return !IsWindow(dlg) || !IsWindowVisible(dlg); });
+  EXPECT_TRUE(closed) << "the dialog did not close";
+  return closed;
+}
+
+std::wstring App::Caption() const { return TitleOf(main_); }
+
+std::wstring App::Text(int editId) const { return TextOf(Control(editId)); }
+
+void App::SetText(int editId, const std::wstring& text) {
+  Send(Control(editId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::vector<std::wstring> App::Items() const {
+  HWND lb = Control(120);
+  std::vector<std::wstring> items;
+  LRESULT count = Send(lb, LB_GETCOUNT);
+  for (LRESULT i = 0; i < count; ++i) {
+    LRESULT length = Send(lb, LB_GETTEXTLEN, static_cast<WPARAM>(i));
+    std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    LRESULT got = Send(lb, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
+    items.push_back(std::move(text));
+  }
+  return items;
+}
+
+int App::Selection() const { return static_cast<int>(Send(Control(120), LB_GETCURSEL)); }
+
+POINT App::ItemCentre(int index) const {
+  HWND lb = Control(120);
+  int height = static_cast<int>(Send(lb, LB_GETITEMHEIGHT, 0));
+  int top = static_cast<int>(Send(lb, LB_GETTOPINDEX));
+  return POINT{20, (index - top) * height + height / 2};
+}
+
+void App::ClickItem(int index) {
+  HWND lb = Control(120);
+  POINT p = ItemCentre(index);
+  LPARAM at = MAKELPARAM(p.x, p.y);
+  Post(lb, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Post(lb, WM_LBUTTONUP, 0, at);
+  Sync();
+}
+
+void App::DoubleClickItem(int index) {
+  HWND lb = Control(120);
+  POINT p = ItemCentre(index);
+  LPARAM at = MAKELPARAM(p.x, p.y);
+  Post(lb, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Post(lb, WM_LBUTTONUP, 0, at);
+  Post(lb, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  Post(lb, WM_LBUTTONUP, 0, at);
+}
+
+HWND App::Focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(main_, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+namespace {
+
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
+};
+
+Capture CaptureScreen(const RECT& rect) {
+  Capture c;
+  c.width = rect.right - rect.left;
+  c.height = rect.bottom - rect.top;
+  if (c.width <= 0 || c.height <= 0) return c;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = c.width;
+  bi.bmiHeader.biHeight = -c.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP shot = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, shot);
+  BitBlt(memory, 0, 0, c.width, c.height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const auto* px = static_cast<const std::uint32_t*>(bits);
+  c.pixels.assign(px, px + static_cast<std::size_t>(c.width) * c.height);
+  for (auto& p : c.pixels) p &= 0xFFFFFF;
+  SelectObject(memory, old);
+  DeleteObject(shot);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+std::uint32_t Crc32(const std::string& bytes, std::size_t from) {
+  static std::uint32_t table[256] = {};
+  if (table[1] == 0) {
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+  }
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    c = table[(c ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (c >> 8);
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutBig32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void PutChunk(std::string& png, const char* type, const std::string& data) {
+  PutBig32(png, static_cast<std::uint32_t>(data.size()));
+  std::size_t start = png.size();
+  png += type;
+  png += data;
+  PutBig32(png, Crc32(png, start));
+}
+
+// A PNG with the image data in uncompressed deflate blocks: no library
+// needed, and a viewer cannot tell the difference.
+std::string EncodePng(const Capture& c) {
+  std::string raw;
+  raw.reserve(static_cast<std::size_t>(c.height) * (1 + 3 * c.width));
+  for (int y = 0; y < c.height; ++y) {
+    raw.push_back(0);  // filter: none
+    for (int x = 0; x < c.width; ++x) {
+      std::uint32_t p = c.pixels[static_cast<std::size_t>(y) * c.width + x];
+      raw.push_back(static_cast<char>((p >> 16) & 0xFF));
+      raw.push_back(static_cast<char>((p >> 8) & 0xFF));
+      raw.push_back(static_cast<char>(p & 0xFF));
+    }
+  }
+  std::string z = {'\x78', '\x01'};
+  std::uint32_t a = 1, b = 0;
+  for (char ch : raw) {
+    a = (a + static_cast<unsigned char>(ch)) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (std::size_t pos = 0; pos < raw.size() || pos == 0;) {
+    std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
+    bool last = pos + n == raw.size();
+    z.push_back(last ? '\x01' : '\x00');
+    z.push_back(static_cast<char>(n & 0xFF));
+    z.push_back(static_cast<char>(n >> 8));
+    z.push_back(static_cast<char>(~n & 0xFF));
+    z.push_back(static_cast<char>((~n >> 8) & 0xFF));
+    z.append(raw, pos, n);
+    pos += n;
+    if (last) break;
+  }
+  PutBig32(z, (b << 16) | a);
+
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  PutBig32(header, static_cast<std::uint32_t>(c.width));
+  PutBig32(header, static_cast<std::uint32_t>(c.height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", z);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+}  // namespace
+
+bool SaveScreenshot(const RECT& rect, const std::wstring& pngPath) {
+  Capture c = CaptureScreen(rect);
+  if (c.pixels.empty()) return false;
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(pngPath).parent_path(), ignored);
+  WriteBytes(pngPath, EncodePng(c));
+  return Exists(pngPath);
+}
+
+std::size_t DistinctColours(const RECT& rect) {
+  Capture c = CaptureScreen(rect);
+  return std::set<std::uint32_t>(c.pixels.begin(), c.pixels.end()).size();
+}
+
+}  // namespace e2e

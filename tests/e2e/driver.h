@@ -1,0 +1,204 @@
+#pragma once
+// Drives the real ColonyGlue.exe from outside, the way a user would: presses
+// its toolbar and picker commands, types into its file dialogs and its input
+// dialog, reads and dismisses its message boxes, and reads what its window
+// shows. Every wait is a bounded poll on a condition; a condition that never
+// comes true fails the test instead of hanging it.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// How long a condition may take before the test gives up on it. Generous:
+// the first start of a program under Wine can take a few seconds.
+inline constexpr Millis kPatience = 15s;
+
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view wide);  // to UTF-8
+
+// Paths handed over by the build are Unix paths when the build ran on Linux;
+// Wine shows the Unix root as drive Z:.
+std::wstring WindowsPath(std::string_view path);
+
+// The programs under test and where screenshots go, from the build.
+std::wstring ColonyGlueExe();
+std::wstring GameStandinExe();
+std::wstring EditorStandinExe();
+std::wstring ArtifactDir();
+
+// Polls cond every few milliseconds until it holds or timeout passes,
+// dispatching this thread's own messages meanwhile (windows of the test
+// itself must answer what the program sends them). Returns the last result.
+bool WaitFor(const std::function<bool()>& cond, Millis timeout = kPatience);
+
+// Lets time pass while dispatching this thread's messages. Only for checks
+// that something does NOT happen, where no event can end the wait.
+void Linger(Millis duration);
+
+// Bytes of a file; nullopt when it cannot be read.
+std::optional<std::string> ReadBytes(const std::wstring& path);
+void WriteBytes(const std::wstring& path, std::string_view bytes);
+bool Exists(const std::wstring& path);
+
+// A fresh folder under the system's temporary folder, its name holding a
+// space so every path the tests pass around needs quoting; removed with all
+// it holds when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::wstring& path() const { return path_; }
+  std::wstring operator/(std::wstring_view name) const { return path_ + L"\\" + std::wstring(name); }
+
+ private:
+  std::wstring path_;
+};
+
+// One line of the stand-ins' shared log: "<tag> <pid> <event> <rest>".
+struct LogEntry {
+  std::string tag;    // "game" or "editor"
+  DWORD pid = 0;
+  std::string event;  // "start", "cmdline", "arg", "show", "keydown", ...
+  std::string rest;
+};
+
+// What one stand-in process logged.
+struct StandinRun {
+  DWORD pid = 0;
+  std::string cmdline;
+  std::vector<std::string> args;  // as CommandLineToArgvW split them, argv[0] first
+  std::vector<LogEntry> entries;  // everything, in order
+  bool Has(std::string_view event) const;
+  std::vector<std::string> Rests(std::string_view event) const;
+  std::vector<std::string> Arguments() const;  // without argv[0]
+};
+
+class StandinLog {
+ public:
+  explicit StandinLog(std::wstring path) : path_(std::move(path)) {}
+  const std::wstring& path() const { return path_; }
+  std::vector<LogEntry> Entries() const;
+  // The processes of one tag, in the order they first logged.
+  std::vector<StandinRun> Runs(std::string_view tag) const;
+
+ private:
+  std::wstring path_;
+};
+
+// Processes whose program file is named exeName (e.g. L"game-standin.exe").
+struct ProcessInfo {
+  DWORD pid = 0;
+  DWORD parent = 0;
+};
+std::vector<ProcessInfo> ProcessesNamed(std::wstring_view exeName);
+// Waits until no process of that name is left (bounded).
+bool WaitNoProcessNamed(std::wstring_view exeName, Millis timeout = kPatience);
+void KillProcess(DWORD pid);
+
+// Windows of other processes.
+std::wstring ClassOf(HWND hwnd);
+std::wstring TitleOf(HWND hwnd);  // GetWindowTextW
+DWORD ProcessOf(HWND hwnd);
+// WM_GETTEXT sent with the wide API, so the whole text comes across.
+std::wstring TextOf(HWND hwnd);
+// SendMessageTimeoutW: a program that stopped answering fails the test.
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+void Post(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// The descendant of parent with the given control id (any depth).
+HWND FindDescendant(HWND parent, int id);
+// Visible top-level windows of a process with the given class.
+std::vector<HWND> TopLevelWindows(DWORD pid, std::wstring_view className);
+RECT WindowBounds(HWND hwnd);
+
+// Dialogs of the program. All of them are "#32770" windows.
+namespace dialog {
+// The file dialogs: types the path into the file name box and confirms.
+void ChooseFile(HWND dlg, const std::wstring& path);
+// The text in the file name box (the pattern the command put there).
+std::wstring FileNameBox(HWND dlg);
+// Closes any dialog as its Cancel button does.
+void Cancel(HWND dlg);
+void PressOk(HWND dlg);
+
+struct MessageBoxView {
+  std::wstring caption;
+  std::wstring text;
+  bool stopIcon = false;  // the icon is the system's error (stop) icon
+  bool onlyOk = false;    // OK is its one button
+};
+MessageBoxView ReadMessageBox(HWND dlg);
+bool IsMessageBox(HWND dlg);
+}  // namespace dialog
+
+// A running ColonyGlue.exe, started in a folder of its own. Going out of
+// scope ends it and every stand-in it started.
+class App {
+ public:
+  // Starts the program with workDir as its current folder and the stand-ins
+  // logging into logPath, and waits for its main window.
+  App(const std::wstring& workDir, const std::wstring& logPath);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  HWND main() const { return main_; }
+  DWORD pid() const { return pid_; }
+  bool Running() const;
+  HWND Control(int id) const;
+
+  // Presses a toolbar button or a picker: its WM_COMMAND is posted, never
+  // sent, since the handler may sit in a modal dialog for a long time.
+  void Press(int id);
+  // Returns once every command posted before has run to its end or into a
+  // modal dialog: a marker posted behind them is seen to be handled.
+  void Sync();
+
+  // The modal dialog (class "#32770") the program shows now; waits for it.
+  // Fails the test and returns nullptr when none comes.
+  HWND WaitDialog();
+  // The dialogs shown right now, without waiting.
+  std::vector<HWND> Dialogs() const;
+  // Waits until dlg is gone.
+  bool WaitClosed(HWND dlg);
+
+  std::wstring Caption() const;
+  std::wstring Text(int editId) const;
+  void SetText(int editId, const std::wstring& text);
+  std::vector<std::wstring> Items() const;
+  int Selection() const;
+  // Clicks an item of the module list as the mouse would.
+  void ClickItem(int index);
+  void DoubleClickItem(int index);
+  // The control holding the keyboard focus in the program's GUI thread.
+  HWND Focus() const;
+  RECT Bounds() const { return WindowBounds(main_); }
+
+ private:
+  POINT ItemCentre(int index) const;
+
+  PROCESS_INFORMATION process_{};
+  DWORD pid_ = 0;
+  HWND main_ = nullptr;
+  std::wstring logPath_;
+  unsigned marker_ = 0;
+};
+
+// Screenshots: the screen's pixels inside rect, written as a PNG file.
+bool SaveScreenshot(const RECT& rect, const std::wstring& pngPath);
+// Distinct colours among the pixels of rect (a blank capture has one).
+std::size_t DistinctColours(const RECT& rect);
+
+}  // namespace e2e
