@@ -1,0 +1,56 @@
+#include "platform/desktop_win32.h"
+
+#include <windows.h>
+
+#include <exception>
+
+namespace platform {
+namespace {
+
+HWND ToHwnd(build::WindowId window) { return reinterpret_cast<HWND>(window); }
+
+struct EnumState {
+  const std::function<bool(build::WindowId)>* visit;
+  std::exception_ptr failure;
+};
+
+BOOL CALLBACK VisitWindow(HWND hwnd, LPARAM param) {
+  auto* state = reinterpret_cast<EnumState*>(param);
+  // EnumWindows is C: an exception must not unwind through it.
+  try {
+    return (*state->visit)(reinterpret_cast<build::WindowId>(hwnd)) ? TRUE : FALSE;
+  } catch (...) {
+    state->failure = std::current_exception();
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+void Win32Desktop::EnumTopLevel(const std::function<bool(build::WindowId)>& visit) {
+  EnumState state{&visit, nullptr};
+  EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&state));
+  if (state.failure) std::rethrow_exception(state.failure);
+}
+
+std::optional<std::string> Win32Desktop::Title(build::WindowId window) {
+  char buffer[build::kTitleBufferBytes];
+  SetLastError(ERROR_SUCCESS);
+  const int length = GetWindowTextA(ToHwnd(window), buffer, static_cast<int>(sizeof buffer));
+  if (length <= 0) {
+    // 0 is an empty title or a window that went away meanwhile.
+    if (GetLastError() != ERROR_SUCCESS) return std::nullopt;
+    return std::string();
+  }
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+void Win32Desktop::SendF2(build::WindowId window) {
+  SendMessageA(ToHwnd(window), WM_KEYDOWN, VK_F2, 0);
+}
+
+void Win32Desktop::ShowMaximized(build::WindowId window) {
+  ShowWindow(ToHwnd(window), SW_SHOWMAXIMIZED);
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// Starting other programs through the shell, as the game and Far's editor
+// are started. Windows only.
+#include <string>
+
+#include "platform/error.h"
+
+namespace platform {
+
+// ShellExecuteA with owner (an HWND), verb, file and parameters as ANSI code
+// page bytes, no working directory and showCommand (SW_*). A failure comes
+// back with file set and reason a short Russian phrase; what is left to the
+// caller, which knows what it was starting.
+Status ShellOpen(void* owner, const std::string& verb, const std::string& file,
+                 const std::string& parameters, int showCommand);
+
+// The reason for a ShellExecute result of 32 or less (SE_ERR_* / ERROR_*).
+std::string ShellErrorReason(long long code);
+
+}  // namespace platform

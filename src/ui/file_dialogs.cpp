@@ -1,0 +1,109 @@
+#include "ui/file_dialogs.h"
+
+#include <commdlg.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <vector>
+
+#include "platform/encoding.h"
+#include "ui/error_box.h"
+
+namespace ui {
+namespace {
+
+// Long enough for any path the system can hand back.
+constexpr DWORD kPathBufferChars = 32768;
+
+bool EndsWithLnk(const std::wstring& path) {
+  if (path.size() < 4) return false;
+  const wchar_t* tail = path.c_str() + path.size() - 4;
+  return CompareStringOrdinal(tail, 4, L".lnk", 4, TRUE) == CSTR_EQUAL;
+}
+
+template <class Interface>
+void Release(Interface*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+enum class Kind { kOpen, kSave };
+
+std::optional<std::string> Choose(HWND owner, const FileDialog& dialog, const wchar_t* fileName,
+                                  Kind kind) {
+  const std::wstring filter = DoubleNulFilter(dialog.filter);
+  std::vector<wchar_t> buffer(kPathBufferChars, L'\0');
+  lstrcpynW(buffer.data(), fileName, static_cast<int>(buffer.size()));
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrDefExt = dialog.defaultExtension;
+  ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+  const BOOL chosen = kind == Kind::kOpen ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+  if (!chosen) return std::nullopt;
+
+  std::wstring path(buffer.data());
+  // Windows hands back a chosen shortcut's target, Wine the shortcut itself:
+  // resolving here gives the same answer on both.
+  if (kind == Kind::kOpen) path = ResolveShortcut(path);
+
+  bool lost = false;
+  std::string ansi = platform::WideToAnsi(path, &lost);
+  if (lost) {
+    ShowErrorBox(owner, L"Путь " + path +
+                            L" нельзя передать: в нём есть символы вне кодовой страницы системы");
+    return std::nullopt;
+  }
+  return ansi;
+}
+
+}  // namespace
+
+std::wstring DoubleNulFilter(std::wstring_view filter) {
+  std::wstring out(filter);
+  for (wchar_t& c : out) {
+    if (c == L'|') c = L'\0';
+  }
+  out.push_back(L'\0');
+  out.push_back(L'\0');
+  return out;
+}
+
+std::wstring ResolveShortcut(const std::wstring& path) {
+  if (!EndsWithLnk(path)) return path;
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  std::wstring target;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link))) &&
+      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+      SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+    std::vector<wchar_t> buffer(kPathBufferChars, L'\0');
+    if (link->GetPath(buffer.data(), static_cast<int>(buffer.size()), nullptr, 0) == S_OK) {
+      target = buffer.data();
+    }
+  }
+  Release(file);
+  Release(link);
+  // A shortcut to something that is not a file (a printer, a control panel
+  // item) has no path: the shell can still open the shortcut itself.
+  return target.empty() ? path : target;
+}
+
+std::optional<std::string> ChooseOpen(HWND owner, const FileDialog& dialog,
+                                      const wchar_t* fileName) {
+  return Choose(owner, dialog, fileName, Kind::kOpen);
+}
+
+std::optional<std::string> ChooseSave(HWND owner, const FileDialog& dialog,
+                                      const wchar_t* fileName) {
+  return Choose(owner, dialog, fileName, Kind::kSave);
+}
+
+}  // namespace ui

@@ -1,0 +1,65 @@
+#include "ui/list_box_module_list.h"
+
+#include <windowsx.h>
+
+#include <stdexcept>
+
+#include "platform/encoding.h"
+
+namespace ui {
+namespace {
+
+void CheckIndex(int index, std::size_t count) {
+  if (index < 0 || static_cast<std::size_t>(index) >= count) {
+    throw std::out_of_range("module list index out of range");
+  }
+}
+
+}  // namespace
+
+int ListBoxModuleList::Count() const { return static_cast<int>(items_.size()); }
+
+std::string ListBoxModuleList::Item(int index) const {
+  CheckIndex(index, items_.size());
+  return items_[static_cast<std::size_t>(index)];
+}
+
+void ListBoxModuleList::SetItem(int index, const std::string& text) {
+  CheckIndex(index, items_.size());
+  const int selected = Selection();
+  const std::wstring shown = platform::AnsiToWide(text);
+  ListBox_DeleteString(listBox_, index);
+  ListBox_InsertString(listBox_, index, shown.c_str());
+  items_[static_cast<std::size_t>(index)] = text;
+  // Replacing an item's text must not move or drop the selection.
+  if (selected == index) ListBox_SetCurSel(listBox_, index);
+}
+
+void ListBoxModuleList::Append(const std::string& text) {
+  const std::wstring shown = platform::AnsiToWide(text);
+  const int at = ListBox_AddString(listBox_, shown.c_str());
+  if (at < 0) throw std::runtime_error("module list is full");
+  items_.push_back(text);
+}
+
+void ListBoxModuleList::Delete(int index) {
+  CheckIndex(index, items_.size());
+  ListBox_DeleteString(listBox_, index);
+  items_.erase(items_.begin() + index);
+}
+
+void ListBoxModuleList::Clear() {
+  ListBox_ResetContent(listBox_);
+  items_.clear();
+}
+
+int ListBoxModuleList::Selection() const {
+  const int selected = ListBox_GetCurSel(listBox_);
+  return selected == LB_ERR ? -1 : selected;
+}
+
+void ListBoxModuleList::Select(int index) {
+  ListBox_SetCurSel(listBox_, index >= 0 && index < Count() ? index : -1);
+}
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+#pragma once
+// MainForm, the program's one window. It holds the project state in its
+// controls for the whole run (bounds, the three edit fields, the list box
+// LB and the caption) and answers each control's event with one handler
+// that calls the core.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "build/watcher.h"
+#include "platform/desktop_win32.h"
+#include "project/project_state.h"
+#include "ui/list_box_module_list.h"
+
+namespace ui {
+
+inline constexpr const wchar_t* kMainFormClass = L"TMainForm";
+
+class TMainForm final : public project::ProjectView {
+ public:
+  TMainForm() = default;
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+  ~TMainForm() override;
+
+  // Creates the window with every control and default, centred on the
+  // screen, not yet shown. False when the system refuses.
+  bool Create(HINSTANCE instance);
+  HWND hwnd() const { return hwnd_; }
+
+  // project::ProjectView: what the project commands read and change.
+  project::Geometry GetGeometry() const override;
+  void SetHeight(std::int32_t height) override;
+  void SetWidth(std::int32_t width) override;
+  void SetLeft(std::int32_t left) override;
+  void SetTop(std::int32_t top) override;
+  std::string Opponent() const override;
+  std::string Game() const override;
+  std::string Editor() const override;
+  void SetOpponent(const std::string& path) override;
+  void SetGame(const std::string& path) override;
+  void SetEditor(const std::string& path) override;
+  std::string Caption() const override { return caption_; }
+  void SetCaption(const std::string& caption) override;
+  project::ModuleList& Modules() override { return modules_; }
+  const project::ModuleList& Modules() const override { return modules_; }
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  bool OnCreate(HWND hwnd, LPCREATESTRUCTW create);
+  void OnSize(HWND hwnd, UINT state, int width, int height);
+  void OnCommand(int id, UINT code, HWND control);
+  LRESULT OnNotify(HWND hwnd, int id, NMHDR* header);
+  void OnDrawItem(HWND hwnd, const DRAWITEMSTRUCT* item);
+  void OnTimer(HWND hwnd, UINT id);
+  void OnActivate(HWND hwnd, UINT state, HWND other, BOOL minimized);
+  void OnSetFocus(HWND hwnd, HWND previous);
+  void OnDestroy(HWND hwnd);
+
+  // The commands, one per control event.
+  void ToolButton1Click();   // New project
+  void ToolButton2Click();   // Open project
+  void ToolButton3Click();   // Save project
+  void ToolButton4Click();   // Add module
+  void ToolButton5Click();   // Remove module
+  void ToolButton6Click();   // Move up
+  void ToolButton7Click();   // Move down
+  void ToolButton8Click();   // Glue and run
+  void ToolButton11Click();  // Find error line
+  void SpeedButton1Click();  // pick the opponent colony
+  void SpeedButton2Click();  // pick the game
+  void SpeedButton3Click();  // pick the editor
+  void LBDblClick();         // open the selected module in the editor
+  void Timer1Timer();        // the window watcher's tick
+
+  void CreateToolBar1();
+  void CreatePanels();
+  void Layout();
+  void StartEditor(const std::string& parameters);
+  std::string EditText(HWND edit) const;
+  void SetEditText(HWND edit, const std::string& ansi);
+  void ShowCaption();
+  void MoveTo(int left, int top, int width, int height);
+
+  HWND hwnd_ = nullptr;
+  HWND toolBar1_ = nullptr;
+  HWND panel1_ = nullptr;
+  HWND panel2_ = nullptr;
+  HWND edit1_ = nullptr;
+  HWND edit2_ = nullptr;
+  HWND edit3_ = nullptr;
+  HWND lb_ = nullptr;
+  HWND speedButtons_[3] = {};
+  HWND hints_ = nullptr;  // the pickers' tooltips
+  HWND focus_ = nullptr;  // the control that had the focus when the window was left
+  HIMAGELIST imageList1_ = nullptr;
+  HIMAGELIST pickerImages_ = nullptr;
+
+  std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
+  ListBoxModuleList modules_;
+  build::Watcher watcher_;
+  platform::Win32Desktop desktop_;
+};
+
+}  // namespace ui

@@ -1,0 +1,334 @@
+#include "ui/pictures.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+namespace {
+
+// One character a pixel, 16 rows of 16. '.' is transparent; the others are
+// the colours of the 16-colour palette these pictures were always drawn in.
+using PixelMap = std::array<std::string_view, kPictureSize>;
+
+struct Colour {
+  char key;
+  std::uint8_t red, green, blue;
+};
+
+constexpr Colour kPalette[] = {
+    {'k', 0, 0, 0},       {'w', 255, 255, 255}, {'g', 192, 192, 192}, {'d', 128, 128, 128},
+    {'y', 255, 255, 0},   {'a', 255, 192, 0},   {'o', 128, 128, 0},   {'r', 255, 0, 0},
+    {'m', 128, 0, 0},     {'b', 0, 0, 255},     {'n', 0, 0, 128},     {'c', 0, 128, 128},
+    {'s', 255, 224, 192}, {'e', 224, 160, 112},
+};
+
+constexpr const Colour* FindColour(char key) {
+  for (const Colour& colour : kPalette) {
+    if (colour.key == key) return &colour;
+  }
+  return nullptr;
+}
+
+constexpr bool IsWellFormed(const PixelMap& map) {
+  for (std::string_view row : map) {
+    if (row.size() != static_cast<std::size_t>(kPictureSize)) return false;
+    for (char key : row) {
+      if (key != '.' && FindColour(key) == nullptr) return false;
+    }
+  }
+  return true;
+}
+
+// A blank page with yellow rays
+constexpr PixelMap kNewPage = {{
+    "............a...",
+    ".kkkkkkkkka.a.a.",
+    ".kwwwwwwwwkyyy..",
+    ".kwwwwwwwaayyyaa",
+    ".kwwwwwwwwkyyy..",
+    ".kwwwwwwwwa.a.a.",
+    ".kwwwwwwwwk.a...",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kkkkkkkkkk.....",
+}};
+
+// A page of text with yellow rays
+constexpr PixelMap kTextPage = {{
+    "............a...",
+    ".kkkkkkkkka.a.a.",
+    ".kwwwwwwwwkyyy..",
+    ".kwwwwwwwaayyyaa",
+    ".kwdddddwwkyyy..",
+    ".kwwwwwwwwa.a.a.",
+    ".kwddddddwk.a...",
+    ".kwwwwwwwwk.....",
+    ".kwdddddwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwddddddwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwdddddwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kwwwwwwwwk.....",
+    ".kkkkkkkkkk.....",
+}};
+
+// A page of text, a red arrow bending down into a diskette
+constexpr PixelMap kSaveToDiskette = {{
+    "kkkkkkkk........",
+    "kwwwwwwk........",
+    "kwwwwwwkrrrrr...",
+    "kwddddwkrrrrr...",
+    "kwwwwwwk...rr...",
+    "kwdddwwk.rrrrrr.",
+    "kwwwwwwk..rrrr..",
+    "kwddddkkkkkrrkkk",
+    "kwwwwwknwwwwwwnk",
+    "kwwwwwknwwwwwwnk",
+    "kkkkkkknwwwwwwnk",
+    "......knnnnnnnnk",
+    "......knkkkkkknk",
+    "......knkgnggknk",
+    "......knkgnggknk",
+    "......kkkkkkkkkk",
+}};
+
+// A blue arrow pointing right at a column of marks, a red plus
+constexpr PixelMap kAddToList = {{
+    "..r.............",
+    "..r.......kk....",
+    "rrrrr.....kk.ddd",
+    "..r.............",
+    "..r...b...kk....",
+    "......bb..kk.ddd",
+    "......bbb.......",
+    ".bbbbbbbb.kk....",
+    ".bbbbbbbb.kk.ddd",
+    "......bbb.......",
+    "......bb..kk....",
+    "......b...kk.ddd",
+    "................",
+    "..........kk....",
+    "..........kk.ddd",
+    "................",
+}};
+
+// A blue arrow pointing left away from a column of marks, a red minus
+constexpr PixelMap kRemoveFromList = {{
+    "................",
+    "..........kk....",
+    "rrrrr.....kk.ddd",
+    "................",
+    "...b......kk....",
+    "..bb......kk.ddd",
+    ".bbb............",
+    ".bbbbbbbb.kk....",
+    ".bbbbbbbb.kk.ddd",
+    ".bbb............",
+    "..bb......kk....",
+    "...b......kk.ddd",
+    "................",
+    "..........kk....",
+    "..........kk.ddd",
+    "................",
+}};
+
+// A red arrow up
+constexpr PixelMap kArrowUp = {{
+    ".......kk.......",
+    "......krrk......",
+    ".....krrrrk.....",
+    "....krrrrrrk....",
+    "...krrrrrrrrk...",
+    "..krrrrrrrrrrk..",
+    ".krrrrrrrrrrrrk.",
+    "krrrrrrrrrrrrrrk",
+    "kkkkkrrrrrrkkkkk",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    ".....kkkkkk.....",
+}};
+
+// A red arrow down
+constexpr PixelMap kArrowDown = {{
+    ".....kkkkkk.....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "....krrrrrrk....",
+    "kkkkkrrrrrrkkkkk",
+    "krrrrrrrrrrrrrrk",
+    ".krrrrrrrrrrrrk.",
+    "..krrrrrrrrrrk..",
+    "...krrrrrrrrk...",
+    "....krrrrrrk....",
+    ".....krrrrk.....",
+    "......krrk......",
+    ".......kk.......",
+}};
+
+// A shining light bulb
+constexpr PixelMap kLightBulb = {{
+    ".......oo.......",
+    "................",
+    "..o..........o..",
+    "...o..kkkk..o...",
+    ".....kyyyyk.....",
+    "....kyywyyyk....",
+    "....kywyyyyk....",
+    "oo..kyyyyyyk..oo",
+    "....kyyyyyyk....",
+    ".....kyyyyk.....",
+    "......kyyk......",
+    ".o....kddk....o.",
+    "......kggk......",
+    "......kddk......",
+    ".......kk.......",
+    "................",
+}};
+
+// A hand pointing right
+constexpr PixelMap kHandRight = {{
+    "................",
+    "................",
+    "................",
+    "................",
+    "....kkkkk.......",
+    "kkkkswsssk......",
+    "wwwkssssssskkkkk",
+    "wwwksssssssssssk",
+    "wwwkssseskkkkkk.",
+    "wwwkssssseesk...",
+    "wwwksssskkkk....",
+    "wwwkssseessk....",
+    "kkkkssssskk.....",
+    "....kssssk......",
+    ".....kkkk.......",
+    "................",
+}};
+
+static_assert(IsWellFormed(kNewPage) && IsWellFormed(kTextPage) && IsWellFormed(kSaveToDiskette) &&
+              IsWellFormed(kAddToList) && IsWellFormed(kRemoveFromList) && IsWellFormed(kArrowUp) &&
+              IsWellFormed(kArrowDown) && IsWellFormed(kLightBulb) && IsWellFormed(kHandRight));
+
+// Picture 3 is the blank page again: the button without a command shows it.
+constexpr const PixelMap* kToolBarPictures[kToolBarPictureCount] = {
+    &kNewPage,   &kTextPage,   &kSaveToDiskette, &kNewPage,   &kAddToList,
+    &kRemoveFromList, &kArrowUp, &kArrowDown,    &kLightBulb, &kHandRight,
+};
+
+struct Bitmaps {
+  HBITMAP colour = nullptr;
+  HBITMAP mask = nullptr;
+  ~Bitmaps() {
+    if (colour) DeleteObject(colour);
+    if (mask) DeleteObject(mask);
+  }
+};
+
+// A 32-bit top-down colour bitmap with alpha, and the monochrome mask the
+// image list needs besides (set bits are transparent). Transparent pixels
+// are black in the colour bitmap, as the mask's XOR drawing expects.
+bool MakeBitmaps(const std::array<std::string, kPictureSize>& rows, Bitmaps& out) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kPictureSize;
+  info.bmiHeader.biHeight = -kPictureSize;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  out.colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!out.colour || !bits) return false;
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  // Monochrome rows are padded to 16 bits: 16 pixels fit in two bytes.
+  std::vector<std::uint8_t> maskBits(static_cast<std::size_t>(kPictureSize) * 2, 0);
+  for (int y = 0; y < kPictureSize; ++y) {
+    for (int x = 0; x < kPictureSize; ++x) {
+      const char key = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      std::uint32_t pixel = 0;
+      if (const Colour* colour = FindColour(key)) {
+        pixel = 0xFF000000u | (std::uint32_t{colour->red} << 16) |
+                (std::uint32_t{colour->green} << 8) | colour->blue;
+      } else {
+        maskBits[static_cast<std::size_t>(y * 2 + x / 8)] |=
+            static_cast<std::uint8_t>(0x80u >> (x % 8));
+      }
+      pixels[y * kPictureSize + x] = pixel;
+    }
+  }
+  GdiFlush();
+  out.mask = CreateBitmap(kPictureSize, kPictureSize, 1, 1, maskBits.data());
+  return out.mask != nullptr;
+}
+
+bool AddPicture(HIMAGELIST list, const std::array<std::string, kPictureSize>& rows) {
+  Bitmaps bitmaps;
+  return MakeBitmaps(rows, bitmaps) && ImageList_Add(list, bitmaps.colour, bitmaps.mask) >= 0;
+}
+
+std::array<std::string, kPictureSize> Rows(const PixelMap& map) {
+  std::array<std::string, kPictureSize> rows;
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = std::string(map[y]);
+  return rows;
+}
+
+// The disabled look of a picture: its dark outline in grey over a white
+// copy shifted one pixel down and right; everything else is left out.
+std::array<std::string, kPictureSize> DisabledRows(const PixelMap& map) {
+  std::array<std::string, kPictureSize> rows;
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    std::string& row = rows[y];
+    row.assign(kPictureSize, '.');
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      if (x > 0 && y > 0 && map[y - 1][x - 1] == 'k') row[x] = 'w';
+      if (map[y][x] == 'k') row[x] = 'd';
+    }
+  }
+  return rows;
+}
+
+HIMAGELIST NewImageList(int count) {
+  return ImageList_Create(kPictureSize, kPictureSize, ILC_COLOR32 | ILC_MASK, count, 0);
+}
+
+}  // namespace
+
+HIMAGELIST CreateToolBarImages() {
+  HIMAGELIST list = NewImageList(kToolBarPictureCount);
+  if (!list) return nullptr;
+  for (const PixelMap* map : kToolBarPictures) {
+    if (!AddPicture(list, Rows(*map))) {
+      ImageList_Destroy(list);
+      return nullptr;
+    }
+  }
+  return list;
+}
+
+HIMAGELIST CreatePickerImages() {
+  HIMAGELIST list = NewImageList(2);
+  if (!list) return nullptr;
+  if (!AddPicture(list, Rows(kHandRight)) || !AddPicture(list, DisabledRows(kHandRight))) {
+    ImageList_Destroy(list);
+    return nullptr;
+  }
+  return list;
+}
+
+}  // namespace ui
