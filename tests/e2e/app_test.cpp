@@ -1,0 +1,175 @@
+#include "app_test.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace e2e {
+
+std::string Ansi(const std::wstring& text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::string Le32(std::int32_t value) {
+  auto v = static_cast<std::uint32_t>(value);
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return out;
+}
+
+std::string Field(const std::string& bytes) {
+  return Le32(static_cast<std::int32_t>(bytes.size())) + bytes;
+}
+
+std::string ProjectBytes::Encode() const {
+  std::string out = Le32(height) + Le32(width) + Le32(left) + Le32(top);
+  out += Field(opponent) + Field(game) + Field(editor);
+  if (!modules.empty() || writeZeroCount) {
+    out += Le32(static_cast<std::int32_t>(modules.size()));
+    for (const std::string& m : modules) out += Field(m);
+  }
+  return out;
+}
+
+void PrintTo(const WindowState& s, std::ostream* os) {
+  *os << "{caption \"" << Narrow(s.caption) << "\", edits \"" << Narrow(s.edit1) << "\" \""
+      << Narrow(s.edit2) << "\" \"" << Narrow(s.edit3) << "\", items [";
+  for (const auto& item : s.items) *os << "\"" << Narrow(item) << "\" ";
+  *os << "], selection " << s.selection << ", bounds " << s.bounds.left << "," << s.bounds.top
+      << " " << s.bounds.right - s.bounds.left << "x" << s.bounds.bottom - s.bounds.top << "}";
+}
+
+void AppTest::SetUp() {
+  dir_ = std::make_unique<TempFolder>();
+  log_ = StandinLog(*dir_ / L"standin.log");
+  app_ = std::make_unique<App>(dir_->path(), log_.path());
+  ASSERT_NE(app_->main(), nullptr);
+}
+
+void AppTest::TearDown() {
+  app_.reset();
+  dir_.reset();
+}
+
+std::wstring AppTest::MakeFile(const std::wstring& name, std::string_view bytes) {
+  std::wstring path = *dir_ / name;
+  WriteBytes(path, bytes);
+  return path;
+}
+
+namespace {
+
+std::wstring CopyInto(const TempFolder& dir, const std::wstring& from) {
+  std::wstring name = from.substr(from.find_last_of(L'\\') + 1);
+  std::wstring to = dir / name;
+  EXPECT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << "cannot copy " << Narrow(from);
+  return to;
+}
+
+}  // namespace
+
+std::wstring AppTest::CopyGameStandin() { return CopyInto(*dir_, GameStandinExe()); }
+std::wstring AppTest::CopyEditorStandin() { return CopyInto(*dir_, EditorStandinExe()); }
+
+std::wstring AppTest::ChooseInDialog(int command, const std::wstring& path) {
+  app_->Press(command);
+  HWND dlg = app_->WaitDialog();
+  if (dlg == nullptr) return {};
+  std::wstring pattern = dialog::FileNameBox(dlg);
+  dialog::ChooseFile(dlg, path);
+  app_->WaitClosed(dlg);
+  app_->Sync();
+  return pattern;
+}
+
+std::wstring AppTest::CancelDialog(int command) {
+  app_->Press(command);
+  HWND dlg = app_->WaitDialog();
+  if (dlg == nullptr) return {};
+  std::wstring pattern = dialog::FileNameBox(dlg);
+  dialog::Cancel(dlg);
+  app_->WaitClosed(dlg);
+  app_->Sync();
+  return pattern;
+}
+
+dialog::MessageBoxView AppTest::AnswerErrorBox() {
+  HWND dlg = app_->WaitDialog();
+  if (dlg == nullptr) return {};
+  EXPECT_TRUE(dialog::IsMessageBox(dlg)) << "a dialog that is no message box: "
+                                         << Narrow(TitleOf(dlg));
+  dialog::MessageBoxView view = dialog::ReadMessageBox(dlg);
+  dialog::PressOk(dlg);
+  app_->WaitClosed(dlg);
+  app_->Sync();
+  return view;
+}
+
+void AppTest::ExpectErrorBox(const std::vector<std::wstring>& pieces) {
+  dialog::MessageBoxView box = AnswerErrorBox();
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_TRUE(box.stopIcon) << "the error box shows no stop icon";
+  EXPECT_TRUE(box.onlyOk) << "the error box has other buttons than OK";
+  for (const std::wstring& piece : pieces) {
+    EXPECT_NE(box.text.find(piece), std::wstring::npos)
+        << "\"" << Narrow(piece) << "\" missing from the error box's \"" << Narrow(box.text) << "\"";
+  }
+}
+
+AppTest::InputSeen AppTest::FindErrorLine(const std::wstring& text) {
+  InputSeen seen;
+  app_->Press(IDM_TOOLBUTTON11);
+  HWND dlg = app_->WaitDialog();
+  if (dlg == nullptr) return seen;
+  HWND edit = GetDlgItem(dlg, IDC_INPUTQUERY_EDIT);
+  EXPECT_NE(edit, nullptr) << "the input dialog has no edit field";
+  seen.caption = TitleOf(dlg);
+  seen.prompt = TextOf(GetDlgItem(dlg, IDC_INPUTQUERY_PROMPT));
+  seen.text = TextOf(edit);
+  Send(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&seen.selStart),
+       reinterpret_cast<LPARAM>(&seen.selEnd));
+  Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  dialog::PressOk(dlg);
+  app_->WaitClosed(dlg);
+  return seen;
+}
+
+std::vector<StandinRun> AppTest::EditorRuns() {
+  // Every editor the program started exists from the moment its handler
+  // went on: once none runs any more, each has written its whole log.
+  app_->Sync();
+  EXPECT_TRUE(WaitNoProcessNamed(L"editor-standin.exe")) << "an editor stand-in does not end";
+  return log_.Runs("editor");
+}
+
+std::vector<ProcessInfo> AppTest::RunningGames() const {
+  std::vector<ProcessInfo> mine;
+  for (const ProcessInfo& p : ProcessesNamed(L"game-standin.exe")) {
+    if (p.parent == app_->pid()) mine.push_back(p);
+  }
+  return mine;
+}
+
+WindowState AppTest::State() const {
+  WindowState s;
+  s.caption = app_->Caption();
+  s.edit1 = app_->Text(IDE_EDIT1);
+  s.edit2 = app_->Text(IDE_EDIT2);
+  s.edit3 = app_->Text(IDE_EDIT3);
+  s.items = app_->Items();
+  s.selection = app_->Selection();
+  s.bounds = app_->Bounds();
+  return s;
+}
+
+void AppTest::ExpectNoDialog() const {
+  auto dialogs = app_->Dialogs();
+  EXPECT_TRUE(dialogs.empty()) << "an unexpected dialog: " << Narrow(TitleOf(dialogs.front()));
+}
+
+}  // namespace e2e

@@ -1,0 +1,101 @@
+#pragma once
+// What every end-to-end test of the window shares: a fresh folder, the
+// program started in it, and the steps a user takes over and over (choose a
+// file in a dialog, answer the error box, ask for an error line).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "ui/ids.h"
+
+namespace e2e {
+
+inline const std::wstring kDefaultTitle = L"Склеиватель и запускатель колонний Velmoran";
+inline const std::wstring kDefaultOpponent = L"Вражья колонния";
+inline const std::wstring kDefaultGame = L"Velmoran.exe";
+inline const std::wstring kDefaultEditor = L"Far.lnk";
+inline const std::wstring kAppTitle = L"ColonyGlue";
+
+// Paths and project strings are bytes in the system's ANSI code page.
+std::string Ansi(const std::wstring& text);
+
+// A project file as the format lays it out, written here byte by byte
+// so the program's own encoder is not what checks itself.
+struct ProjectBytes {
+  std::int32_t height = 480, width = 326, left = 0, top = 0;
+  std::string opponent, game, editor;
+  std::vector<std::string> modules;
+  bool writeZeroCount = false;  // a count field of 0 instead of none
+  std::string Encode() const;
+};
+std::string Le32(std::int32_t value);
+std::string Field(const std::string& bytes);
+
+// Everything the window shows of the project, to see that a step changed
+// nothing.
+struct WindowState {
+  std::wstring caption, edit1, edit2, edit3;
+  std::vector<std::wstring> items;
+  int selection = -1;
+  RECT bounds{};
+  friend bool operator==(const WindowState& a, const WindowState& b) {
+    return a.caption == b.caption && a.edit1 == b.edit1 && a.edit2 == b.edit2 &&
+           a.edit3 == b.edit3 && a.items == b.items && a.selection == b.selection &&
+           EqualRect(&a.bounds, &b.bounds);
+  }
+};
+void PrintTo(const WindowState& s, std::ostream* os);
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A file in the test's folder; returns its full path.
+  std::wstring MakeFile(const std::wstring& name, std::string_view bytes);
+  // The stand-ins copied into the test's folder, whose name has a space.
+  std::wstring CopyGameStandin();
+  std::wstring CopyEditorStandin();
+
+  // Presses a command that shows a file dialog and chooses path in it.
+  // Returns the pattern the dialog's file name box opened with.
+  std::wstring ChooseInDialog(int command, const std::wstring& path);
+  // Presses a command that shows a file dialog and cancels it.
+  std::wstring CancelDialog(int command);
+  void AddModule(const std::wstring& path) { ChooseInDialog(IDM_TOOLBUTTON4, path); }
+
+  // Waits for the error box, reads it, presses OK and waits until the
+  // program is back in its message loop.
+  dialog::MessageBoxView AnswerErrorBox();
+  // Expects an error box under the application title with the stop icon
+  // and one OK button, whose text holds every piece; answers it.
+  void ExpectErrorBox(const std::vector<std::wstring>& pieces);
+
+  // Find error line: presses the button, types text into the input dialog
+  // and confirms it. Returns what the dialog's field held when it opened
+  // and how much of it was selected.
+  struct InputSeen {
+    std::wstring caption, prompt, text;
+    DWORD selStart = 0, selEnd = 0;
+  };
+  InputSeen FindErrorLine(const std::wstring& text);
+
+  // Waits until every editor stand-in started so far has logged and ended.
+  std::vector<StandinRun> EditorRuns();
+  std::vector<StandinRun> GameRuns() const { return log_.Runs("game"); }
+  // Game stand-ins started by the program that are still running.
+  std::vector<ProcessInfo> RunningGames() const;
+
+  WindowState State() const;
+  void ExpectNoDialog() const;
+
+  std::unique_ptr<TempFolder> dir_;
+  StandinLog log_{L""};
+  std::unique_ptr<App> app_;
+};
+
+}  // namespace e2e

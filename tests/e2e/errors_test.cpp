@@ -1,0 +1,205 @@
+// Failures the user must hear about: each shows the error box naming the
+// file, and leaves the project and the files as they were.
+#include "app_test.h"
+
+namespace e2e {
+namespace {
+
+using Failures = AppTest;
+
+const std::string kModuleA = "a1\r\na2\r\n";
+const std::string kModuleB = "b1\r\n";
+
+// A window of the test's own whose title starts like the game's: a
+// watcher that is polling finds it and shows what it does to it.
+class GameLookalike {
+ public:
+  GameLookalike() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ColonyE2eLookalike";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"Garnovex lookalike", WS_OVERLAPPEDWINDOW, 0, 0,
+                            200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~GameLookalike() { DestroyWindow(hwnd_); }
+  GameLookalike(const GameLookalike&) = delete;
+  GameLookalike& operator=(const GameLookalike&) = delete;
+
+  int keys() const { return keys_; }
+  bool maximised() const { return IsZoomed(hwnd_) != FALSE; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<GameLookalike*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_KEYDOWN && self != nullptr) ++self->keys_;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  HWND hwnd_ = nullptr;
+  int keys_ = 0;
+};
+
+TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
+  std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  std::wstring b = MakeFile(L"beta.txm", kModuleB);
+  std::wstring missing = *dir_ / L"missing module.txm";
+  std::wstring project = MakeFile(
+      L"army.txp",
+      ProjectBytes{480, 326, 100, 100, "e.col", Ansi(CopyGameStandin()), "Far.lnk",
+                   {Ansi(a), Ansi(missing), Ansi(b)}}
+          .Encode());
+  std::wstring glued = MakeFile(L"army.txc", "the colony glued before");
+  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  WindowState before = State();
+
+  app_->Press(IDM_TOOLBUTTON8);
+  HWND box = app_->WaitDialog();
+  ASSERT_NE(box, nullptr);
+  // The game would have been started before the box showed.
+  EXPECT_TRUE(RunningGames().empty());
+  ExpectErrorBox({missing});
+  EXPECT_EQ(ReadBytes(glued), "the colony glued before");
+  EXPECT_TRUE(RunningGames().empty());
+  EXPECT_TRUE(GameRuns().empty());
+  EXPECT_EQ(State(), before);
+
+  // With the module back, the same project glues and runs.
+  MakeFile(L"missing module.txm", "m\r\n");
+  app_->Press(IDM_TOOLBUTTON8);
+  ASSERT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("maximized");
+  }));
+  EXPECT_EQ(ReadBytes(glued), kModuleA + "m\r\n" + kModuleB);
+}
+
+TEST_F(Failures, AProjectPathEndingInCIsNeverOverwrittenByTheColony) {
+  std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  std::string bytes = ProjectBytes{480, 326, 100, 100, "e.col", Ansi(CopyGameStandin()),
+                                   "Far.lnk", {Ansi(a)}}
+                          .Encode();
+  std::wstring project = MakeFile(L"army.txc", bytes);
+  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ASSERT_EQ(app_->Caption(), project);
+
+  app_->Press(IDM_TOOLBUTTON8);
+  ASSERT_NE(app_->WaitDialog(), nullptr);
+  EXPECT_TRUE(RunningGames().empty());
+  ExpectErrorBox({project});
+  EXPECT_EQ(ReadBytes(project), bytes);
+  EXPECT_TRUE(GameRuns().empty());
+  EXPECT_EQ(app_->Caption(), project);
+}
+
+TEST_F(Failures, SavingIntoAFolderThatDoesNotExistKeepsTheCaption) {
+  std::wstring target = *dir_ / L"no such folder\\army.txp";
+  ChooseInDialog(IDM_TOOLBUTTON3, target);
+  ExpectErrorBox({target});
+  EXPECT_EQ(app_->Caption(), kDefaultTitle);
+  EXPECT_FALSE(Exists(target));
+
+  // Saved once for real, a failing later Save leaves the caption too.
+  std::wstring project = *dir_ / L"army.txp";
+  ChooseInDialog(IDM_TOOLBUTTON3, project);
+  ASSERT_EQ(app_->Caption(), project);
+  EXPECT_TRUE(Exists(project));
+}
+
+TEST_F(Failures, SavingOverAFileAnotherProgramHoldsOpenLeavesItWhole) {
+  std::wstring project = MakeFile(L"army.txp", "the project before");
+  HANDLE held = CreateFileW(project.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ChooseInDialog(IDM_TOOLBUTTON3, project);
+  ExpectErrorBox({project});
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(project), "the project before");
+  EXPECT_EQ(app_->Caption(), kDefaultTitle);
+}
+
+TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
+  AddModule(MakeFile(L"one.txm", "1\r\n"));
+  app_->ClickItem(0);
+  app_->SetText(IDE_EDIT1, L"enemy.col");
+  ProjectBytes good{300, 400, 20, 30, "o", "g", "e", {"m1.txm", "m2.txm"}};
+  std::string whole = good.Encode();
+  std::string huge = Le32(300) + Le32(400) + Le32(20) + Le32(30) + Le32(1024) + std::string(1024, 'o');
+  std::string negative = Le32(300) + Le32(400) + Le32(20) + Le32(30) + Le32(-1) + "o";
+  std::string tooMany = ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Le32(3) +
+                        Field("m1.txm");
+  struct Case {
+    const char* what;
+    const wchar_t* name;
+    std::optional<std::string> bytes;  // nullopt: no such file
+  };
+  const Case cases[] = {
+      {"ends inside the geometry", L"short geometry.txp", whole.substr(0, 10)},
+      {"ends inside a path", L"short path.txp", whole.substr(0, 16 + 4 + 1)},
+      {"ends inside a module", L"short module.txp", whole.substr(0, whole.size() - 2)},
+      {"a length of 1024", L"huge.txp", huge},
+      {"a negative length", L"negative.txp", negative},
+      {"more modules than bytes", L"too many.txp", tooMany},
+      {"no such file", L"nowhere.txp", std::nullopt},
+  };
+  WindowState before = State();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::wstring path = *dir_ / c.name;
+    if (c.bytes) MakeFile(c.name, *c.bytes);
+    ChooseInDialog(IDM_TOOLBUTTON2, path);
+    ExpectErrorBox({path});
+    EXPECT_EQ(State(), before);
+  }
+  // The whole file still opens.
+  std::wstring path = MakeFile(L"whole.txp", whole);
+  ChooseInDialog(IDM_TOOLBUTTON2, path);
+  ExpectNoDialog();
+  EXPECT_EQ(app_->Caption(), path);
+  EXPECT_EQ(app_->Items().size(), 3u);
+}
+
+TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
+  std::wstring project = MakeFile(
+      L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  std::wstring nowhere = *dir_ / L"no such game.exe";
+  app_->SetText(IDE_EDIT2, nowhere);
+  {
+    GameLookalike lookalike;
+    app_->Press(IDM_TOOLBUTTON8);
+    ExpectErrorBox({nowhere});
+    // A polling watcher would have found the lookalike within a few ticks
+    // of 100 ms; nothing can announce that it never comes.
+    Linger(800ms);
+    EXPECT_EQ(lookalike.keys(), 0);
+    EXPECT_FALSE(lookalike.maximised());
+  }
+  EXPECT_TRUE(GameRuns().empty());
+
+  // A game that can be started is started and watched for.
+  app_->SetText(IDE_EDIT2, CopyGameStandin());
+  app_->Press(IDM_TOOLBUTTON8);
+  EXPECT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("maximized");
+  }));
+}
+
+TEST_F(Failures, TheLookalikeProbeSeesAWatcherThatPolls) {
+  // The probe of the test above must be able to fail: a polling watcher
+  // does find it, sends it F2 and maximises it.
+  std::wstring project = MakeFile(
+      L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  // A "game" that opens no window, so the lookalike is the only match.
+  app_->SetText(IDE_EDIT2, CopyEditorStandin());
+  GameLookalike lookalike;
+  app_->Press(IDM_TOOLBUTTON8);
+  EXPECT_TRUE(WaitFor([&] { return lookalike.keys() == 1 && lookalike.maximised(); }));
+}
+
+}  // namespace
+}  // namespace e2e

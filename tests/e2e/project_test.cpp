@@ -1,0 +1,141 @@
+// Opening and saving project files, New project, and dialogs the user
+// cancels.
+#include "app_test.h"
+
+namespace e2e {
+namespace {
+
+using Projects = AppTest;
+
+RECT Rect(int left, int top, int width, int height) {
+  return RECT{left, top, left + width, top + height};
+}
+
+TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
+  std::wstring first = MakeFile(L"first.txm", "f\r\n");
+  AddModule(first);
+  app_->ClickItem(0);
+  ProjectBytes file{400, 350, 200, 100, "Z:\\enemies\\red army.col", "C:\\games\\v.exe",
+                    "Far.lnk", {"C:\\mods\\one.txm", "C:\\mods\\two two.txm", "C:\\mods\\one.txm"}};
+  std::wstring project = MakeFile(L"saved project.txp", file.Encode());
+
+  EXPECT_EQ(ChooseInDialog(IDM_TOOLBUTTON2, project), L"*.txp");
+  EXPECT_EQ(app_->Caption(), project);
+  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{first, L"C:\\mods\\one.txm",
+                                                      L"C:\\mods\\two two.txm",
+                                                      L"C:\\mods\\one.txm"}));
+  EXPECT_EQ(app_->Selection(), 0) << "the selection stays where it was";
+  EXPECT_EQ(app_->Text(IDE_EDIT1), L"Z:\\enemies\\red army.col");
+  EXPECT_EQ(app_->Text(IDE_EDIT2), L"C:\\games\\v.exe");
+  EXPECT_EQ(app_->Text(IDE_EDIT3), L"Far.lnk");
+  RECT bounds = app_->Bounds();
+  RECT wanted = Rect(200, 100, 350, 400);
+  EXPECT_TRUE(EqualRect(&bounds, &wanted)) << bounds.left << "," << bounds.top << " "
+                                           << bounds.right - bounds.left << "x"
+                                           << bounds.bottom - bounds.top;
+
+  // New project empties the list only; Save then rewrites the opened file
+  // without a dialog, now without modules.
+  app_->Press(IDM_TOOLBUTTON1);
+  app_->Sync();
+  EXPECT_TRUE(app_->Items().empty());
+  EXPECT_EQ(app_->Caption(), project);
+  EXPECT_EQ(app_->Text(IDE_EDIT1), L"Z:\\enemies\\red army.col");
+  app_->Press(IDM_TOOLBUTTON3);
+  app_->Sync();
+  ExpectNoDialog();
+  file.modules.clear();
+  EXPECT_EQ(ReadBytes(project), file.Encode());
+
+  // That file, with no count field at all, adds no modules.
+  AddModule(first);
+  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{first}));
+  ExpectNoDialog();
+}
+
+TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::wstring> added;
+    std::wstring edit1;
+  };
+  ProjectBytes zeroCount{480, 326, 10, 20, "", "g.exe", "", {}, true};
+  ProjectBytes emptyPaths{480, 326, 10, 20, "", "", "", {"m.txm"}};
+  std::string zeroByte = ProjectBytes{480, 326, 10, 20, std::string("ab\0cd", 5), "g", "e", {}}.Encode();
+  const Case cases[] = {
+      {"a count of 0", zeroCount.Encode(), {}, L""},
+      {"empty paths", emptyPaths.Encode(), {L"m.txm"}, L""},
+      {"a zero byte ends the text", zeroByte, {}, L"ab"},
+  };
+  std::vector<std::wstring> items;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::wstring path = MakeFile(L"edge.txp", c.bytes);
+    ChooseInDialog(IDM_TOOLBUTTON2, path);
+    ExpectNoDialog();
+    items.insert(items.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(app_->Items(), items);
+    EXPECT_EQ(app_->Text(IDE_EDIT1), c.edit1);
+    EXPECT_EQ(app_->Caption(), path);
+  }
+}
+
+TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
+  std::wstring here = MakeFile(L"here.txp", ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode());
+  std::wstring there = MakeFile(L"there.txp", ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode());
+  ChooseInDialog(IDM_TOOLBUTTON2, here);
+  // Saved from the window at 200, 100 with size 326 x 480.
+  app_->Press(IDM_TOOLBUTTON3);
+  app_->Sync();
+  EXPECT_EQ(ReadBytes(here), (ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode()));
+  ChooseInDialog(IDM_TOOLBUTTON2, there);
+  RECT bounds = app_->Bounds();
+  RECT wanted = Rect(20, 30, 400, 300);
+  EXPECT_TRUE(EqualRect(&bounds, &wanted));
+  ChooseInDialog(IDM_TOOLBUTTON2, here);
+  bounds = app_->Bounds();
+  wanted = Rect(200, 100, 326, 480);
+  EXPECT_TRUE(EqualRect(&bounds, &wanted));
+  EXPECT_EQ(app_->Caption(), here);
+}
+
+TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
+  std::wstring project = MakeFile(L"old.txp", std::string(5000, 'z'));
+  app_->SetText(IDE_EDIT1, L"e.col");
+  ChooseInDialog(IDM_TOOLBUTTON3, project);
+  ExpectNoDialog();
+  EXPECT_EQ(app_->Caption(), project);
+  RECT r = app_->Bounds();
+  EXPECT_EQ(ReadBytes(project), (ProjectBytes{r.bottom - r.top, r.right - r.left, r.left, r.top,
+                                              "e.col", "Velmoran.exe", "Far.lnk", {}}
+                                     .Encode()));
+}
+
+TEST_F(Projects, CancellingAnyDialogChangesNothing) {
+  AddModule(MakeFile(L"one.txm", "1\r\n"));
+  AddModule(MakeFile(L"two.txm", "2\r\n"));
+  app_->ClickItem(1);
+  WindowState before = State();
+  struct Case {
+    int command;
+    const wchar_t* pattern;
+  };
+  const Case cases[] = {
+      {IDM_TOOLBUTTON4, L"*.txm"},        {IDM_TOOLBUTTON2, L"*.txp"},
+      {IDM_TOOLBUTTON3, L"*.txp"},        {IDB_SPEEDBUTTON1, L"*.col"},
+      {IDB_SPEEDBUTTON2, L"*.exe"},       {IDB_SPEEDBUTTON3, L"*.exe;*.lnk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(CancelDialog(c.command), c.pattern);
+    ExpectNoDialog();
+    EXPECT_EQ(State(), before);
+  }
+  EXPECT_TRUE(EditorRuns().empty());
+  EXPECT_TRUE(GameRuns().empty());
+}
+
+}  // namespace
+}  // namespace e2e

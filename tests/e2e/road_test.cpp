@@ -1,0 +1,177 @@
+// The road of a typical use: list and order the modules, pick the opponent,
+// the game and the editor, save the project, glue and run the game.
+#include "app_test.h"
+
+#include <algorithm>
+
+namespace e2e {
+namespace {
+
+using TypicalUse = AppTest;
+
+HWND GameWindow(const StandinRun& run) {
+  auto logged = run.Rests("window");
+  if (logged.empty()) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(logged[0], nullptr, 16)));
+}
+
+const std::string kModuleA = "a1\r\na2\r\na3\r\n";
+const std::string kModuleB = "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n";
+const std::string kModuleC = "c1 without a line break";
+
+TEST_F(TypicalUse, ModulesAreAddedInOrderAndMovedAndRemovedWithTheirButtons) {
+  std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  std::wstring b = MakeFile(L"beta part.txm", kModuleB);
+  std::wstring c = MakeFile(L"gamma.txm", kModuleC);
+  for (const std::wstring& path : {a, b, c}) {
+    // Always the pattern, never the file chosen the time before.
+    EXPECT_EQ(ChooseInDialog(IDM_TOOLBUTTON4, path), L"*.txm");
+  }
+  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, b, c}));
+  EXPECT_EQ(app_->Selection(), -1) << "adding selects nothing";
+
+  struct Step {
+    int command;
+    std::vector<std::wstring> items;
+    int selection;
+  };
+  app_->ClickItem(2);
+  ASSERT_EQ(app_->Selection(), 2);
+  const Step steps[] = {
+      {IDM_TOOLBUTTON6, {a, c, b}, 1},  // up
+      {IDM_TOOLBUTTON6, {c, a, b}, 0},  // up: now first
+      {IDM_TOOLBUTTON6, {c, a, b}, 0},  // up at the first: nothing
+      {IDM_TOOLBUTTON7, {a, c, b}, 1},  // down
+      {IDM_TOOLBUTTON7, {a, b, c}, 2},  // down: now last
+      {IDM_TOOLBUTTON7, {a, b, c}, 2},  // down at the last: nothing
+      {IDM_TOOLBUTTON6, {a, c, b}, 1},  // up and down again
+      {IDM_TOOLBUTTON7, {a, b, c}, 2},  //   give the order back
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "command " << step.command << " to selection "
+                                    << step.selection);
+    app_->Press(step.command);
+    app_->Sync();
+    EXPECT_EQ(app_->Items(), step.items);
+    EXPECT_EQ(app_->Selection(), step.selection);
+  }
+
+  // The same module twice is listed twice.
+  AddModule(a);
+  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, b, c, a}));
+  app_->ClickItem(1);
+  app_->Press(IDM_TOOLBUTTON5);
+  app_->Sync();
+  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, c, a}));
+
+  // With nothing selected, Remove, Move up and Move down change nothing.
+  Send(app_->Control(IDL_LB), LB_SETCURSEL, static_cast<WPARAM>(-1));
+  for (int command : {IDM_TOOLBUTTON5, IDM_TOOLBUTTON6, IDM_TOOLBUTTON7}) {
+    app_->Press(command);
+    app_->Sync();
+    EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, c, a})) << "command " << command;
+    EXPECT_EQ(app_->Selection(), -1);
+  }
+  ExpectNoDialog();
+}
+
+TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesIt) {
+  std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  std::wstring b = MakeFile(L"beta part.txm", kModuleB);
+  std::wstring c = MakeFile(L"gamma.txm", kModuleC);
+  std::wstring opponent = MakeFile(L"enemy colony.col", "opponent");
+  std::wstring game = CopyGameStandin();
+  std::wstring editor = CopyEditorStandin();
+  for (const std::wstring& path : {a, b, c}) AddModule(path);
+
+  EXPECT_EQ(ChooseInDialog(IDB_SPEEDBUTTON1, opponent), L"*.col");
+  EXPECT_EQ(ChooseInDialog(IDB_SPEEDBUTTON2, game), L"*.exe");
+  EXPECT_EQ(ChooseInDialog(IDB_SPEEDBUTTON3, editor), L"*.exe;*.lnk");
+  EXPECT_EQ(app_->Text(IDE_EDIT1), opponent);
+  EXPECT_EQ(app_->Text(IDE_EDIT2), game);
+  EXPECT_EQ(app_->Text(IDE_EDIT3), editor);
+
+  // The first Save asks for the name and puts it into the caption.
+  std::wstring project = *dir_ / L"my army.txp";
+  EXPECT_EQ(ChooseInDialog(IDM_TOOLBUTTON3, project), L"*.txp");
+  EXPECT_EQ(app_->Caption(), project);
+  RECT r = app_->Bounds();
+  ProjectBytes expected{r.bottom - r.top, r.right - r.left, r.left, r.top, Ansi(opponent),
+                        Ansi(game), Ansi(editor), {Ansi(a), Ansi(b), Ansi(c)}};
+  EXPECT_EQ(ReadBytes(project), expected.Encode());
+
+  // A later Save writes to the same file without asking.
+  app_->ClickItem(2);
+  app_->Press(IDM_TOOLBUTTON5);
+  app_->Sync();
+  ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{a, b}));
+  expected.modules = {Ansi(a), Ansi(b)};
+  app_->Press(IDM_TOOLBUTTON3);
+  app_->Sync();
+  ExpectNoDialog();
+  EXPECT_EQ(ReadBytes(project), expected.Encode());
+  EXPECT_EQ(app_->Caption(), project);
+
+  // Glue and run.
+  std::wstring glued = *dir_ / L"my army.txc";
+  app_->Press(IDM_TOOLBUTTON8);
+  ASSERT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("maximized");
+  })) << "the game did not get maximised";
+  EXPECT_EQ(ReadBytes(glued), kModuleA + kModuleB);
+  ExpectNoDialog();
+
+  StandinRun run = GameRuns().at(0);
+  EXPECT_EQ(run.Arguments(), (std::vector<std::string>{"-comp2", "0", Narrow(glued),
+                                                       Narrow(opponent), "0"}));
+  std::string parameters = " -comp2 0 \"" + Narrow(glued) + "\" \"" + Narrow(opponent) + "\" 0";
+  EXPECT_TRUE(run.cmdline.ends_with(parameters)) << run.cmdline;
+  EXPECT_EQ(run.Rests("show"),
+            (std::vector<std::string>{"useshowwindow 1 wShowWindow 0 nCmdShow 0"}));
+  EXPECT_EQ(run.Rests("keydown"), (std::vector<std::string>{"wparam 0x71 lparam 0x0"}));
+  EXPECT_EQ(run.Rests("maximized").front(), "zoomed 1 visible 1");
+  // F2 first, then the maximising.
+  auto order = std::find_if(run.entries.begin(), run.entries.end(),
+                            [](const LogEntry& e) { return e.event == "keydown" || e.event == "maximized"; });
+  ASSERT_NE(order, run.entries.end());
+  EXPECT_EQ(order->event, "keydown");
+  EXPECT_TRUE(log_.Runs("editor").empty());
+}
+
+TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
+  std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  std::wstring c = MakeFile(L"gamma.txm", kModuleC);
+  std::wstring project = MakeFile(L"twice.txp", ProjectBytes{480, 326, 100, 50, "e.col",
+                                                             Ansi(CopyGameStandin()), "Far.lnk",
+                                                             {Ansi(c), Ansi(a), Ansi(c)}}
+                                                    .Encode());
+  std::wstring glued = *dir_ / L"twice.txc";
+  MakeFile(L"twice.txc", std::string(100000, 'x'));  // an older, longer colony
+  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ASSERT_EQ(app_->Caption(), project);
+
+  for (std::size_t round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    app_->Press(IDM_TOOLBUTTON8);
+    ASSERT_TRUE(WaitFor([&] {
+      auto runs = GameRuns();
+      return runs.size() == round && runs.back().Has("maximized");
+    }));
+    // The line without a break runs straight into the next module.
+    EXPECT_EQ(ReadBytes(glued), kModuleC + kModuleA + kModuleC);
+    EXPECT_EQ(GameRuns().back().Arguments(),
+              (std::vector<std::string>{"-comp2", "0", Narrow(glued), "e.col", "0"}));
+    EXPECT_EQ(GameRuns().back().Rests("keydown").size(), 1u);
+    // The player ends the game; otherwise its window, found first, would
+    // take the next F2 in place of the new game's.
+    HWND window = GameWindow(GameRuns().back());
+    ASSERT_TRUE(IsWindow(window));
+    Post(window, WM_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return GameRuns().back().Has("exit"); }));
+  }
+  ExpectNoDialog();
+}
+
+}  // namespace
+}  // namespace e2e

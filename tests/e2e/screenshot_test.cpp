@@ -1,0 +1,137 @@
+// Pictures of the window for people to look at (saved as build artefacts),
+// and the hints the toolbar and the pickers show when the mouse rests on
+// them.
+#include "app_test.h"
+
+#include <commctrl.h>
+
+namespace e2e {
+namespace {
+
+using Looks = AppTest;
+
+// TB_GETITEMRECT writes into memory of the program that owns the toolbar.
+RECT ToolbarItemRect(DWORD pid, HWND toolbar, int index) {
+  RECT rect{};
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (process == nullptr) {
+    ADD_FAILURE() << "cannot open the program's memory";
+    return rect;
+  }
+  void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+  if (Send(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
+    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  } else {
+    ADD_FAILURE() << "no toolbar item " << index;
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return rect;
+}
+
+// The mouse moved as a user moves it: input that reaches the window under
+// the pointer, not just a new pointer position.
+void MoveMouse(int x, int y) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+HWND VisibleTooltip(DWORD pid) {
+  auto tips = TopLevelWindows(pid, L"tooltips_class32");
+  return tips.empty() ? nullptr : tips.front();
+}
+
+// Rests the mouse on the middle of rect until the program shows a tooltip
+// with text, and returns it. The mouse first leaves the window, so that no
+// tooltip of an earlier rest is still up.
+std::wstring HoverForTooltip(DWORD pid, const RECT& rect, HWND* tooltip) {
+  MoveMouse(0, 0);
+  EXPECT_TRUE(WaitFor([&] { return VisibleTooltip(pid) == nullptr; }))
+      << "a tooltip stays up with the mouse away";
+  int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+  std::wstring text;
+  // Every move starts the tooltip's delay anew, so the mouse must rest
+  // longer than that delay; should the arrival go unseen, one more small
+  // move follows.
+  for (int attempt = 0; attempt < 8 && text.empty(); ++attempt) {
+    MoveMouse(x + attempt % 2, y);
+    WaitFor(
+        [&] {
+          HWND tip = VisibleTooltip(pid);
+          if (tip == nullptr) return false;
+          text = TextOf(tip);
+          *tooltip = tip;
+          return !text.empty();
+        },
+        2s);
+  }
+  return text;
+}
+
+TEST_F(Looks, ScreenshotOfTheMainWindow) {
+  AddModule(MakeFile(L"alpha.txm", "a\r\n"));
+  AddModule(MakeFile(L"beta.txm", "b\r\n"));
+  app_->ClickItem(1);
+  SetForegroundWindow(app_->main());
+  app_->Sync();
+  RECT r = app_->Bounds();
+  // The pictures are drawn: far more colours than a blank window has.
+  EXPECT_GT(DistinctColours(r), 30u);
+  std::wstring shot = ArtifactDir() + L"\\main-window.png";
+  EXPECT_TRUE(SaveScreenshot(r, shot));
+  std::cout << "screenshot: " << Narrow(shot) << "\n";
+}
+
+TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
+  HWND toolbar = app_->Control(IDC_TOOLBAR1);
+  // Tooltips of a window that is not active stay hidden.
+  SetForegroundWindow(app_->main());
+  app_->Sync();
+  const struct {
+    int index;
+    const wchar_t* hint;
+  } buttons[] = {
+      {0, L"Новый проект"},           {1, L"Открыть проект"},          {2, L"Сохранить прокт"},
+      {3, L"Склеить и запустить"},    {6, L"Добавить файл в проект"},  {7, L"Удалить файл из проекта"},
+      {8, L"Выше"},                   {9, L"Ниже"},                    {11, L"Найти ошибку"},
+  };
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(Narrow(button.hint));
+    HWND tip = nullptr;
+    EXPECT_EQ(HoverForTooltip(app_->pid(), ToolbarItemRect(app_->pid(), toolbar, button.index), &tip),
+              button.hint);
+  }
+  const struct {
+    int id;
+    const wchar_t* hint;
+  } pickers[] = {
+      {IDB_SPEEDBUTTON1, L"Колонния опонент"},
+      {IDB_SPEEDBUTTON2, L"Найти Velmoran"},
+      {IDB_SPEEDBUTTON3, L"Найти Far"},
+  };
+  for (const auto& picker : pickers) {
+    SCOPED_TRACE(Narrow(picker.hint));
+    HWND tip = nullptr;
+    EXPECT_EQ(HoverForTooltip(app_->pid(), WindowBounds(app_->Control(picker.id)), &tip),
+              picker.hint);
+  }
+
+  // The picture: the first button's hint over the window.
+  HWND tip = nullptr;
+  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemRect(app_->pid(), toolbar, 0), &tip),
+            L"Новый проект");
+  RECT window = app_->Bounds(), tipRect = WindowBounds(tip), both{};
+  UnionRect(&both, &window, &tipRect);
+  std::wstring shot = ArtifactDir() + L"\\tooltip.png";
+  EXPECT_TRUE(SaveScreenshot(both, shot));
+  std::cout << "screenshot: " << Narrow(shot) << "\n";
+  MoveMouse(0, 0);
+}
+
+}  // namespace
+}  // namespace e2e
