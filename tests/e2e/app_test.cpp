@@ -1,6 +1,10 @@
 #include "app_test.h"
 
+#include <objbase.h>
+#include <shlobj.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 namespace e2e {
@@ -60,6 +64,35 @@ std::wstring AppTest::MakeFile(const std::wstring& name, std::string_view bytes)
   std::wstring path = *dir_ / name;
   WriteBytes(path, bytes);
   return path;
+}
+
+std::wstring AppTest::MakeShortcut(const std::wstring& name, const std::wstring& target) {
+  std::wstring path = *dir_ / name;
+  CoInitialize(nullptr);
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    link->SetPath(target.c_str());
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      file->Save(path.c_str(), TRUE);
+      file->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  EXPECT_TRUE(Exists(path)) << "cannot make the shortcut " << Narrow(path);
+  return path;
+}
+
+std::vector<std::wstring> AppTest::FilesHere() const {
+  std::vector<std::wstring> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_->path(), ignored)) {
+    names.push_back(entry.path().filename().wstring());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 namespace {

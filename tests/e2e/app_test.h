@@ -57,6 +57,10 @@ class AppTest : public ::testing::Test {
 
   // A file in the test's folder; returns its full path.
   std::wstring MakeFile(const std::wstring& name, std::string_view bytes);
+  // A shortcut (.lnk) in the test's folder pointing at target.
+  std::wstring MakeShortcut(const std::wstring& name, const std::wstring& target);
+  // The names of the files in the test's folder, sorted.
+  std::vector<std::wstring> FilesHere() const;
   // The stand-ins copied into the test's folder, whose name has a space.
   std::wstring CopyGameStandin();
   std::wstring CopyEditorStandin();

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include "ui/ids.h"
+
 #include <commctrl.h>
 #include <tlhelp32.h>
 
@@ -359,10 +361,11 @@ namespace {
 
 // Which of the system's message box icons the box shows: its pixels on the
 // screen are compared with each icon drawn here on the same background.
-int ShownIcon(HWND iconStatic) {
+// Returns the best match and the share of its pixels that agree.
+std::pair<int, double> ShownIcon(HWND iconStatic) {
   RECT r = WindowBounds(iconStatic);
   int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0 || w > 256 || h > 256) return 0;
+  if (w <= 0 || h <= 0 || w > 256 || h > 256) return {0, 0.0};
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO bi{};
@@ -400,7 +403,7 @@ int ShownIcon(HWND iconStatic) {
   DeleteObject(shot);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  return best;
+  return {best, static_cast<double>(bestScore) / (w * h)};
 }
 
 }  // namespace
@@ -410,7 +413,12 @@ MessageBoxView ReadMessageBox(HWND dlg) {
   view.caption = TitleOf(dlg);
   view.text = TextOf(GetDlgItem(dlg, kMessageBoxText));
   HWND icon = GetDlgItem(dlg, kMessageBoxIcon);
-  view.stopIcon = icon != nullptr && IsWindowVisible(icon) && ShownIcon(icon) == kStopIcon;
+  if (icon != nullptr && IsWindowVisible(icon)) {
+    // The box may not be painted yet when it has just appeared.
+    std::pair<int, double> shown{0, 0.0};
+    WaitFor([&] { return (shown = ShownIcon(icon)).second > 0.95; }, 5s);
+    view.stopIcon = shown.first == kStopIcon && shown.second > 0.95;
+  }
   std::vector<int> buttons;
   for (HWND child = GetWindow(dlg, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
@@ -475,8 +483,9 @@ HWND App::Control(int id) const {
 }
 
 void App::Press(int id) {
-  HWND toolbar = FindDescendant(main_, id < 200 ? id : 100);
-  Post(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(toolbar));
+  // The toolbar sends its buttons' commands with itself as the control.
+  HWND control = FindDescendant(main_, id >= IDM_TOOLBUTTON1 ? IDC_TOOLBAR1 : id);
+  Post(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
 void App::Sync() {
@@ -484,7 +493,7 @@ void App::Sync() {
   // typing sets and nothing in the program reads. Cleared by a sent message
   // (handled at once), set by a posted one (handled after all posted
   // before it, in order, by the same thread).
-  HWND edit = FindDescendant(main_, 113);
+  HWND edit = FindDescendant(main_, IDE_EDIT3);
   ASSERT_NE(edit, nullptr);
   Send(edit, EM_SETMODIFY, FALSE);
   Post(edit, EM_SETMODIFY, TRUE);
@@ -529,7 +538,7 @@ void App::SetText(int editId, const std::wstring& text) {
 }
 
 std::vector<std::wstring> App::Items() const {
-  HWND lb = Control(120);
+  HWND lb = Control(IDL_LB);
   std::vector<std::wstring> items;
   LRESULT count = Send(lb, LB_GETCOUNT);
   for (LRESULT i = 0; i < count; ++i) {
@@ -542,17 +551,17 @@ std::vector<std::wstring> App::Items() const {
   return items;
 }
 
-int App::Selection() const { return static_cast<int>(Send(Control(120), LB_GETCURSEL)); }
+int App::Selection() const { return static_cast<int>(Send(Control(IDL_LB), LB_GETCURSEL)); }
 
 POINT App::ItemCentre(int index) const {
-  HWND lb = Control(120);
+  HWND lb = Control(IDL_LB);
   int height = static_cast<int>(Send(lb, LB_GETITEMHEIGHT, 0));
   int top = static_cast<int>(Send(lb, LB_GETTOPINDEX));
   return POINT{20, (index - top) * height + height / 2};
 }
 
 void App::ClickItem(int index) {
-  HWND lb = Control(120);
+  HWND lb = Control(IDL_LB);
   POINT p = ItemCentre(index);
   LPARAM at = MAKELPARAM(p.x, p.y);
   Post(lb, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -561,7 +570,7 @@ void App::ClickItem(int index) {
 }
 
 void App::DoubleClickItem(int index) {
-  HWND lb = Control(120);
+  HWND lb = Control(IDL_LB);
   POINT p = ItemCentre(index);
   LPARAM at = MAKELPARAM(p.x, p.y);
   Post(lb, WM_LBUTTONDOWN, MK_LBUTTON, at);

@@ -54,6 +54,7 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
   std::wstring glued = MakeFile(L"army.txc", "the colony glued before");
   ChooseInDialog(IDM_TOOLBUTTON2, project);
   WindowState before = State();
+  std::vector<std::wstring> files = FilesHere();
 
   app_->Press(IDM_TOOLBUTTON8);
   HWND box = app_->WaitDialog();
@@ -62,6 +63,7 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
   EXPECT_TRUE(RunningGames().empty());
   ExpectErrorBox({missing});
   EXPECT_EQ(ReadBytes(glued), "the colony glued before");
+  EXPECT_EQ(FilesHere(), files) << "a file was left behind";
   EXPECT_TRUE(RunningGames().empty());
   EXPECT_TRUE(GameRuns().empty());
   EXPECT_EQ(State(), before);
@@ -84,22 +86,26 @@ TEST_F(Failures, AProjectPathEndingInCIsNeverOverwrittenByTheColony) {
   std::wstring project = MakeFile(L"army.txc", bytes);
   ChooseInDialog(IDM_TOOLBUTTON2, project);
   ASSERT_EQ(app_->Caption(), project);
+  std::vector<std::wstring> files = FilesHere();
 
   app_->Press(IDM_TOOLBUTTON8);
   ASSERT_NE(app_->WaitDialog(), nullptr);
   EXPECT_TRUE(RunningGames().empty());
   ExpectErrorBox({project});
   EXPECT_EQ(ReadBytes(project), bytes);
+  EXPECT_EQ(FilesHere(), files) << "a file was left behind";
   EXPECT_TRUE(GameRuns().empty());
   EXPECT_EQ(app_->Caption(), project);
 }
 
 TEST_F(Failures, SavingIntoAFolderThatDoesNotExistKeepsTheCaption) {
   std::wstring target = *dir_ / L"no such folder\\army.txp";
+  std::vector<std::wstring> files = FilesHere();
   ChooseInDialog(IDM_TOOLBUTTON3, target);
   ExpectErrorBox({target});
   EXPECT_EQ(app_->Caption(), kDefaultTitle);
   EXPECT_FALSE(Exists(target));
+  EXPECT_EQ(FilesHere(), files) << "a file was left behind";
 
   // Saved once for real, a failing later Save leaves the caption too.
   std::wstring project = *dir_ / L"army.txp";
@@ -113,10 +119,12 @@ TEST_F(Failures, SavingOverAFileAnotherProgramHoldsOpenLeavesItWhole) {
   HANDLE held = CreateFileW(project.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::vector<std::wstring> files = FilesHere();
   ChooseInDialog(IDM_TOOLBUTTON3, project);
   ExpectErrorBox({project});
   CloseHandle(held);
   EXPECT_EQ(ReadBytes(project), "the project before");
+  EXPECT_EQ(FilesHere(), files) << "a file was left behind";
   EXPECT_EQ(app_->Caption(), kDefaultTitle);
 }
 

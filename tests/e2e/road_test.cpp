@@ -173,5 +173,17 @@ TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
   ExpectNoDialog();
 }
 
+TEST_F(TypicalUse, AChosenShortcutGivesItsTarget) {
+  std::wstring module = MakeFile(L"alpha.txm", kModuleA);
+  std::wstring editor = CopyEditorStandin();
+  std::wstring game = CopyGameStandin();
+  ChooseInDialog(IDB_SPEEDBUTTON3, MakeShortcut(L"my editor.lnk", editor));
+  ChooseInDialog(IDB_SPEEDBUTTON2, MakeShortcut(L"My Game.LNK", game));
+  ChooseInDialog(IDM_TOOLBUTTON4, MakeShortcut(L"module.lnk", module));
+  EXPECT_EQ(app_->Text(IDE_EDIT3), editor);
+  EXPECT_EQ(app_->Text(IDE_EDIT2), game);
+  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{module}));
+}
+
 }  // namespace
 }  // namespace e2e
