@@ -193,7 +193,6 @@ class App {
   DWORD pid_ = 0;
   HWND main_ = nullptr;
   std::wstring logPath_;
-  unsigned marker_ = 0;
 };
 
 // Screenshots: the screen's pixels inside rect, written as a PNG file.
