@@ -21,7 +21,7 @@ inline const std::wstring kDefaultEditor = L"Far.lnk";
 inline const std::wstring kAppTitle = L"ColonyGlue";
 
 // Paths and project strings are bytes in the system's ANSI code page.
-std::string Ansi(const std::wstring& text);
+inline std::string Ansi(const std::wstring& text) { return platform::WideToAnsi(text); }
 
 // A project file as the format lays it out, written here byte by byte
 // so the program's own encoder is not what checks itself.

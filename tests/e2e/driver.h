@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/encoding.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -24,8 +26,8 @@ using Millis = std::chrono::milliseconds;
 // the first start of a program under Wine can take a few seconds.
 inline constexpr Millis kPatience = 15s;
 
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view wide);  // to UTF-8
+inline std::wstring Widen(std::string_view utf8) { return platform::Utf8ToWide(utf8); }
+inline std::string Narrow(std::wstring_view wide) { return platform::WideToUtf8(wide); }
 
 // Paths handed over by the build are Unix paths when the build ran on Linux;
 // Wine shows the Unix root as drive Z:.
