@@ -1,15 +1,10 @@
 #include "build/gluer.h"
 
-#include <memory>
 
 #include "platform/file.h"
 
 namespace build {
 namespace {
-
-// One buffer serves every module in turn; modules of any size stream
-// through it.
-constexpr std::size_t kChunkBytes = 256 * 1024;
 
 platform::Error WithWhat(platform::Error e, const char* what, const std::string& file) {
   e.what = what;
@@ -44,15 +39,15 @@ platform::Result<std::string> Glue(const std::string& projectPath,
     return e;
   };
 
-  auto buffer = std::make_unique<char[]>(kChunkBytes);
+  char* const buffer = platform::IoBuffer();
   for (const auto& module : modules) {
     auto in = platform::File::OpenRead(module);
     if (!in) return fail(WithWhat(in.error(), "Не удалось прочитать модуль", module));
     for (;;) {
-      auto n = in->Read(buffer.get(), kChunkBytes);
+      auto n = in->Read(buffer, platform::kIoBufferBytes);
       if (!n) return fail(WithWhat(n.error(), "Не удалось прочитать модуль", module));
       if (*n == 0) break;
-      if (auto w = out->Write(buffer.get(), *n); !w)
+      if (auto w = out->Write(buffer, *n); !w)
         return fail(WithWhat(w.error(), "Не удалось записать колонию", glued));
     }
     in->Close();

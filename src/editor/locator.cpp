@@ -1,15 +1,12 @@
 #include "editor/locator.h"
 
 #include <cstring>
-#include <memory>
 
 #include "build/game_command.h"
 #include "platform/file.h"
 
 namespace editor {
 namespace {
-
-constexpr std::size_t kChunkBytes = 256 * 1024;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -57,7 +54,7 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
                                                  std::int32_t line) {
   using Found = std::optional<Location>;
   if (line <= 0) return Found{};
-  auto buffer = std::make_unique<char[]>(kChunkBytes);
+  char* const buffer = platform::IoBuffer();
   std::int64_t total = 0;
   for (const auto& module : modules) {
     auto in = platform::File::OpenRead(module);
@@ -68,10 +65,10 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
     }
     std::int32_t local = 0;
     for (;;) {
-      auto n = in->Read(buffer.get(), kChunkBytes);
+      auto n = in->Read(buffer, platform::kIoBufferBytes);
       if (!n) return platform::Error{"Не удалось прочитать модуль", module, n.error().reason};
       if (*n == 0) break;
-      const char* p = buffer.get();
+      const char* p = buffer;
       const char* end = p + *n;
       while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
         ++p;

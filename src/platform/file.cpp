@@ -1,7 +1,15 @@
 // What files need beyond open, read and write, the same on every system.
 #include "platform/file.h"
 
+#include <memory>
+
 namespace platform {
+
+char* IoBuffer() {
+  thread_local const std::unique_ptr<char[]> buffer =
+      std::make_unique_for_overwrite<char[]>(kIoBufferBytes);
+  return buffer.get();
+}
 
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
   auto file = File::OpenRead(path);

@@ -57,6 +57,11 @@ Status MoveFileOver(const std::string& from, const std::string& to);
 // Removes a file; a missing file is no error.
 void RemoveFile(const std::string& path);
 
+// The one buffer that file copies and scans stream through, the same for
+// every file and every command of this thread, so none allocates its own.
+inline constexpr std::size_t kIoBufferBytes = 256 * 1024;
+char* IoBuffer();
+
 // Reads a whole file into memory (for small files: project files).
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 

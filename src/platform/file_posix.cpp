@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file.h"
@@ -66,12 +65,8 @@ File::~File() {
 Result<File> File::OpenRead(const std::string& path) {
   auto fd = OpenDescriptor(path, O_RDONLY);
   if (!fd) return fd.error();
-  File f = FromDescriptor(*fd);
-  // open() happily opens a folder for reading; reading it then fails with
-  // a less telling reason, so say what it is now.
-  struct stat st {};
-  if (::fstat(*fd, &st) == 0 && S_ISDIR(st.st_mode)) return Error{"", path, ReasonFor(EISDIR)};
-  return f;
+  // A folder opens too; its first read fails with EISDIR.
+  return FromDescriptor(*fd);
 }
 
 Result<File> File::Create(const std::string& path) {
