@@ -38,14 +38,14 @@ constexpr int kListItemHeight = 13;
 
 constexpr int kNoPicture = -1;
 
-struct ToolButtonSpec {
+struct ToolButtonEntry {
   int picture;  // kNoPicture: a separator
   int id;
   const wchar_t* hint;  // nullptr: none
 };
 
 // ToolBar1, left to right.
-constexpr ToolButtonSpec kToolBar1[] = {
+constexpr ToolButtonEntry kToolBar1[] = {
     {0, IDM_TOOLBUTTON1, L"Новый проект"},
     {1, IDM_TOOLBUTTON2, L"Открыть проект"},
     {2, IDM_TOOLBUTTON3, L"Сохранить прокт"},
@@ -60,7 +60,7 @@ constexpr ToolButtonSpec kToolBar1[] = {
     {9, IDM_TOOLBUTTON11, L"Найти ошибку"},
 };
 
-struct PathRowSpec {
+struct PathRowEntry {
   int pickerId;
   int pickerTop;
   const wchar_t* pickerHint;
@@ -69,7 +69,7 @@ struct PathRowSpec {
 };
 
 // Panel2's three rows: a picker and, one pixel lower, its edit field.
-constexpr PathRowSpec kPathRows[] = {
+constexpr PathRowEntry kPathRows[] = {
     {IDB_SPEEDBUTTON1, 3, L"Колонния опонент", IDE_EDIT1, 4},
     {IDB_SPEEDBUTTON2, 28, L"Найти Velmoran", IDE_EDIT2, 29},
     {IDB_SPEEDBUTTON3, 52, L"Найти Far", IDE_EDIT3, 53},
@@ -114,8 +114,8 @@ LRESULT CALLBACK ToolBarEdgesProc(HWND toolBar, UINT message, WPARAM wParam, LPA
   return DefSubclassProc(toolBar, message, wParam, lParam);
 }
 
-const ToolButtonSpec* FindToolButton(UINT_PTR id) {
-  for (const ToolButtonSpec& button : kToolBar1) {
+const ToolButtonEntry* FindToolButton(UINT_PTR id) {
+  for (const ToolButtonEntry& button : kToolBar1) {
     if (static_cast<UINT_PTR>(button.id) == id) return &button;
   }
   return nullptr;
@@ -128,7 +128,7 @@ LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
-      const ToolButtonSpec* button = FindToolButton(draw.nmcd.dwItemSpec);
+      const ToolButtonEntry* button = FindToolButton(draw.nmcd.dwItemSpec);
       if (!button || button->picture == kNoPicture) return CDRF_DODEFAULT;
       HDC dc = draw.nmcd.hdc;
       RECT rect = draw.nmcd.rc;
@@ -264,15 +264,15 @@ void TMainForm::CreateToolBar1() {
   SendMessageW(toolBar1_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(imageList1_));
   TBBUTTON buttons[std::size(kToolBar1)] = {};
   for (std::size_t i = 0; i < std::size(kToolBar1); ++i) {
-    const ToolButtonSpec& spec = kToolBar1[i];
+    const ToolButtonEntry& entry = kToolBar1[i];
     TBBUTTON& button = buttons[i];
-    button.idCommand = spec.id;
+    button.idCommand = entry.id;
     button.fsState = TBSTATE_ENABLED;
-    if (spec.picture == kNoPicture) {
+    if (entry.picture == kNoPicture) {
       button.iBitmap = kSeparatorWidth;  // a separator's width
       button.fsStyle = BTNS_SEP;
     } else {
-      button.iBitmap = spec.picture;
+      button.iBitmap = entry.picture;
       button.fsStyle = BTNS_BUTTON;
     }
     button.iString = -1;
@@ -301,23 +301,23 @@ void TMainForm::CreatePanels() {
                            nullptr, instance, nullptr);
   HWND* edits[] = {&edit1_, &edit2_, &edit3_};
   for (std::size_t row = 0; row < std::size(kPathRows); ++row) {
-    const PathRowSpec& spec = kPathRows[row];
+    const PathRowEntry& entry = kPathRows[row];
     // A picker is no tab stop: the focus order is the edit fields and LB.
     HWND picker = CreateWindowExW(0, WC_BUTTONW, nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                  kPickerLeft, spec.pickerTop, kPickerWidth, kPickerHeight, panel2_,
-                                  ChildId(spec.pickerId), instance, nullptr);
+                                  kPickerLeft, entry.pickerTop, kPickerWidth, kPickerHeight, panel2_,
+                                  ChildId(entry.pickerId), instance, nullptr);
     speedButtons_[row] = picker;
     *edits[row] = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr,
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, kEditLeft,
-                                  spec.editTop, kEditWidth, kEditHeight, panel2_,
-                                  ChildId(spec.editId), instance, nullptr);
+                                  entry.editTop, kEditWidth, kEditHeight, panel2_,
+                                  ChildId(entry.editId), instance, nullptr);
     if (hints_ && picker) {
       TOOLINFOW tool{};
       tool.cbSize = sizeof tool;
       tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
       tool.hwnd = panel2_;
       tool.uId = reinterpret_cast<UINT_PTR>(picker);
-      tool.lpszText = const_cast<wchar_t*>(spec.pickerHint);
+      tool.lpszText = const_cast<wchar_t*>(entry.pickerHint);
       SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
   }
@@ -371,7 +371,7 @@ LRESULT TMainForm::OnNotify(HWND, int, NMHDR* header) {
   }
   if (header->code == TTN_GETDISPINFOW) {
     auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-    const ToolButtonSpec* button = FindToolButton(header->idFrom);
+    const ToolButtonEntry* button = FindToolButton(header->idFrom);
     const wchar_t* hint = button ? button->hint : nullptr;
     info->hinst = nullptr;
     info->lpszText = const_cast<wchar_t*>(hint ? hint : L"");
