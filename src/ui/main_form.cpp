@@ -579,7 +579,7 @@ void TMainForm::ToolButton11Click() {
   // even when there are no modules.
   const std::optional<std::int32_t> line = editor::ParseLineNumber(platform::WideToAnsi(*text));
   if (!line) {
-    ShowErrorBox(hwnd_, L"'" + *text + L"' is not a valid integer value");
+    ShowErrorBox(hwnd_, platform::Utf8ToWide(editor::InvalidIntegerMessage(platform::WideToUtf8(*text))));
     return;
   }
   const platform::Result<std::optional<editor::Location>> found =
