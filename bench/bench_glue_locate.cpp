@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "build/gluer.h"
+#include "glue/gluer.h"
 #include "editor/locator.h"
 
 namespace {
@@ -109,13 +109,13 @@ void Glue(benchmark::State& state) {
   const ModuleSet& set = SetFor(state);
   const std::string project = (Work().dir() / "bench.txp").string();
   for (auto _ : state) {
-    auto glued = build::Glue(project, set.paths);
+    auto glued = glue::Glue(project, set.paths);
     if (!glued) {
       state.SkipWithError(glued.error().reason.c_str());
       return;
     }
   }
-  if (fs::file_size(build::GluedColonyPath(project)) != static_cast<std::uintmax_t>(set.bytes))
+  if (fs::file_size(glue::GluedColonyPath(project)) != static_cast<std::uintmax_t>(set.bytes))
     state.SkipWithError("the glued colony has the wrong size");
   state.SetBytesProcessed(state.iterations() * set.bytes);
 }

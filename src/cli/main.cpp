@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "build/gluer.h"
+#include "editor/line_number.h"
 #include "editor/locator.h"
+#include "glue/gluer.h"
 #include "platform/error.h"
 #include "project/project_file.h"
 
@@ -83,7 +84,7 @@ int Show(const std::string& path) {
 int Glue(const std::string& path) {
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto glued = build::Glue(path, data->modules);
+  auto glued = glue::Glue(path, data->modules);
   if (!glued) return Fail(glued.error());
   Write(stdout, Path(*glued) + "\n");
   return 0;

@@ -7,10 +7,10 @@
 namespace platform {
 namespace {
 
-HWND ToHwnd(build::WindowId window) { return reinterpret_cast<HWND>(window); }
+HWND ToHwnd(WindowId window) { return reinterpret_cast<HWND>(window); }
 
 struct EnumState {
-  const std::function<bool(build::WindowId)>* visit;
+  const std::function<bool(WindowId)>* visit;
   std::exception_ptr failure;
 };
 
@@ -18,7 +18,7 @@ BOOL CALLBACK VisitWindow(HWND hwnd, LPARAM param) {
   auto* state = reinterpret_cast<EnumState*>(param);
   // EnumWindows is C: an exception must not unwind through it.
   try {
-    return (*state->visit)(reinterpret_cast<build::WindowId>(hwnd)) ? TRUE : FALSE;
+    return (*state->visit)(reinterpret_cast<WindowId>(hwnd)) ? TRUE : FALSE;
   } catch (...) {
     state->failure = std::current_exception();
     return FALSE;
@@ -27,14 +27,14 @@ BOOL CALLBACK VisitWindow(HWND hwnd, LPARAM param) {
 
 }  // namespace
 
-void Win32Desktop::EnumTopLevel(const std::function<bool(build::WindowId)>& visit) {
+void Win32Desktop::EnumTopLevel(const std::function<bool(WindowId)>& visit) {
   EnumState state{&visit, nullptr};
   EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&state));
   if (state.failure) std::rethrow_exception(state.failure);
 }
 
-std::optional<std::string> Win32Desktop::Title(build::WindowId window) {
-  char buffer[build::kTitleBufferBytes];
+std::optional<std::string> Win32Desktop::Title(WindowId window) {
+  char buffer[kTitleBufferBytes];
   SetLastError(ERROR_SUCCESS);
   const int length = GetWindowTextA(ToHwnd(window), buffer, static_cast<int>(sizeof buffer));
   if (length <= 0) {
@@ -45,11 +45,11 @@ std::optional<std::string> Win32Desktop::Title(build::WindowId window) {
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
-void Win32Desktop::SendF2(build::WindowId window) {
+void Win32Desktop::SendF2(WindowId window) {
   SendMessageA(ToHwnd(window), WM_KEYDOWN, VK_F2, 0);
 }
 
-void Win32Desktop::ShowMaximized(build::WindowId window) {
+void Win32Desktop::ShowMaximized(WindowId window) {
   ShowWindow(ToHwnd(window), SW_SHOWMAXIMIZED);
 }
 

@@ -1,16 +1,15 @@
 #pragma once
-// The watcher's view of the real desktop: the top-level windows in the
-// system's order, their ANSI titles, and the two messages to the game.
-#include "build/watcher.h"
+// The real desktop: EnumWindows, GetWindowTextA, SendMessageA, ShowWindow.
+#include "platform/desktop.h"
 
 namespace platform {
 
-class Win32Desktop final : public build::Desktop {
+class Win32Desktop final : public Desktop {
  public:
-  void EnumTopLevel(const std::function<bool(build::WindowId)>& visit) override;
-  std::optional<std::string> Title(build::WindowId window) override;
-  void SendF2(build::WindowId window) override;
-  void ShowMaximized(build::WindowId window) override;
+  void EnumTopLevel(const std::function<bool(WindowId)>& visit) override;
+  std::optional<std::string> Title(WindowId window) override;
+  void SendF2(WindowId window) override;
+  void ShowMaximized(WindowId window) override;
 };
 
 }  // namespace platform

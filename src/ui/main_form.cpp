@@ -6,9 +6,11 @@
 #include <iterator>
 #include <optional>
 
-#include "build/game_command.h"
-#include "build/gluer.h"
+#include "editor/editor_command.h"
+#include "editor/line_number.h"
 #include "editor/locator.h"
+#include "game/game_command.h"
+#include "glue/gluer.h"
 #include "platform/encoding.h"
 #include "platform/shell.h"
 #include "project/module_list.h"
@@ -514,14 +516,14 @@ void TMainForm::ToolButton6Click() { project::MoveUp(modules_); }
 void TMainForm::ToolButton7Click() { project::MoveDown(modules_); }
 
 void TMainForm::ToolButton8Click() {
-  const platform::Result<std::string> glued = build::Glue(caption_, project::Items(modules_));
+  const platform::Result<std::string> glued = glue::Glue(caption_, project::Items(modules_));
   if (!glued) {
     ShowErrorBox(hwnd_, glued.error());
     return;
   }
   const std::string game = Game();
-  const platform::Result<build::ShellCommand> command =
-      build::GameCommand(game, *glued, Opponent());
+  const platform::Result<game::ShellCommand> command =
+      game::GameCommand(game, *glued, Opponent());
   if (!command) {
     ShowErrorBox(hwnd_, command.error());
     return;
@@ -537,7 +539,7 @@ void TMainForm::ToolButton8Click() {
     return;
   }
   // When the watcher is polling already, its timer keeps its schedule.
-  if (watcher_.Start() && SetTimer(hwnd_, IDT_TIMER1, build::kWatcherIntervalMs, nullptr) == 0) {
+  if (watcher_.Start() && SetTimer(hwnd_, IDT_TIMER1, game::kWatcherIntervalMs, nullptr) == 0) {
     watcher_.Stop();
     ShowErrorBox(hwnd_, std::wstring(L"Not enough timers available"));
   }

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "build/watcher.h"
+#include "game/watcher.h"
 #include "platform/desktop_win32.h"
 #include "project/project_state.h"
 #include "ui/list_box_module_list.h"
@@ -101,7 +101,7 @@ class TMainForm final : public project::ProjectView {
 
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
   ListBoxModuleList modules_;
-  build::Watcher watcher_;
+  game::Watcher watcher_;
   platform::Win32Desktop desktop_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/gluer.h"
+#include "glue/gluer.h"
 #include "editor/locator.h"
 #include "project/project_file.h"
 #include "temp_dir.h"
@@ -33,7 +33,7 @@ TEST(HeldOpenFiles, ModuleHeldOpenFailsTheGlue) {
   const std::string b = dir.Write("b.txm", "b\r\n");
   HeldOpen held(b);
   ASSERT_TRUE(held.ok());
-  auto r = build::Glue(dir.Path("p.txp"), {a, b});
+  auto r = glue::Glue(dir.Path("p.txp"), {a, b});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().file, b);
   EXPECT_EQ(r.error().reason, "файл занят другой программой");
@@ -48,7 +48,7 @@ TEST(HeldOpenFiles, ColonyHeldOpenKeepsTheEarlierOne) {
   const std::string a = dir.Write("a.txm", "new");
   const std::string colony = dir.Write("p.txc", "earlier");
   HeldOpen held(colony);
-  auto r = build::Glue(dir.Path("p.txp"), {a});
+  auto r = glue::Glue(dir.Path("p.txp"), {a});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().file, colony);
   EXPECT_EQ(r.error().what, "Не удалось записать колонию");

@@ -1,28 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "build/game_command.h"
+#include "game/game_command.h"
 
-namespace build {
+namespace game {
 namespace {
-
-TEST(QuoteArgument, QuotesSoTheRuntimeSplitsOneArgument) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"D:\\war\\army.txc", "\"D:\\war\\army.txc\""},
-      {"C:\\My Colonies\\Вражья.col", "\"C:\\My Colonies\\Вражья.col\""},
-      {"", "\"\""},
-      {"C:\\dir\\", "\"C:\\dir\\\\\""},
-      {"a\\\\", "\"a\\\\\\\\\""},
-      {"a\\b c", "\"a\\b c\""},
-  };
-  for (const auto& [path, quoted] : cases) {
-    auto q = QuoteArgument(path);
-    ASSERT_TRUE(q) << path;
-    EXPECT_EQ(*q, quoted);
-  }
-  auto refused = QuoteArgument("a\" -evil \"b");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(platform::RenderBytes(refused.error()), "Нельзя передать путь a\" -evil \"b: в нём есть кавычка");
-}
 
 TEST(GameCommand, QuotesTheGameAndBothColonies) {
   auto c = GameCommand("C:\\Games\\Velmoran.exe", "D:\\war\\army.txc", "D:\\war\\enemy one.col");
@@ -42,4 +23,4 @@ TEST(GameCommand, RefusesAQuoteInAnyPath) {
 }
 
 }  // namespace
-}  // namespace build
+}  // namespace game

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "build/gluer.h"
+#include "glue/gluer.h"
 #include <filesystem>
 
 #include "temp_dir.h"
 
-namespace build {
+namespace glue {
 namespace {
 
 using testing_support::ListDir;
@@ -95,4 +95,4 @@ TEST(Glue, ColonyThatCannotBeWrittenIsAnError) {
 }
 
 }  // namespace
-}  // namespace build
+}  // namespace glue

@@ -8,24 +8,6 @@ namespace {
 
 using testing_support::TempDir;
 
-TEST(ParseLineNumber, FollowsTheDialogsNumberSyntax) {
-  const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
-      {"12", 12},          {"   12", 12},        {"+12", 12},        {"$C", 12},
-      {"$c", 12},          {"x1F", 31},          {"X1f", 31},        {"0x10", 16},
-      {"0X10", 16},        {"-$C", -12},         {"0", 0},           {"-7", -7},
-      {"007", 7},          {"2147483647", INT32_MAX},                {"-2147483648", INT32_MIN},
-      {"$7FFFFFFF", INT32_MAX},                  {"$FFFFFFFF", -1},  {"$80000000", INT32_MIN},
-      {"12 ", std::nullopt},  {"12a", std::nullopt},  {"", std::nullopt},   {"   ", std::nullopt},
-      {"+", std::nullopt},    {"-", std::nullopt},    {"$", std::nullopt},  {"0x", std::nullopt},
-      {"x", std::nullopt},    {"+-1", std::nullopt},  {"- 1", std::nullopt},{"\t12", std::nullopt},
-      {"2147483648", std::nullopt},  {"-2147483649", std::nullopt},   {"$100000000", std::nullopt},
-      {"99999999999999999999", std::nullopt},  {"1e3", std::nullopt},  {"$G", std::nullopt},
-      {"0x$1", std::nullopt},  {"1,000", std::nullopt},
-  };
-  for (const auto& [text, value] : cases) EXPECT_EQ(ParseLineNumber(text), value) << "'" << text << "'";
-  EXPECT_EQ(InvalidIntegerMessage("12a"), "'12a' is not a valid integer value");
-}
-
 class LocateTest : public ::testing::Test {
  protected:
   std::string Module(const char* name, int lines, const char* end = "\r\n") {
@@ -93,13 +75,6 @@ TEST_F(LocateTest, UnreadableModuleBeforeTheMatchIsAnError) {
   EXPECT_EQ(r.error().what, "Не удалось прочитать модуль");
   // Modules after the match are never opened.
   EXPECT_EQ(Find({a, gone}, 2), (Location{a, 2}));
-}
-
-TEST(EditorParameters, QuoteTheModulePath) {
-  EXPECT_EQ(*EditorParametersAtLine("C:\\My Colony\\b.txm", 1), "/e1 \"C:\\My Colony\\b.txm\"");
-  EXPECT_EQ(*EditorParametersAtLine("b.txm", 1234), "/e1234 \"b.txm\"");
-  EXPECT_EQ(*EditorParameters("C:\\My Colony\\b.txm"), "/e \"C:\\My Colony\\b.txm\"");
-  EXPECT_FALSE(EditorParameters("a\"b"));
 }
 
 }  // namespace

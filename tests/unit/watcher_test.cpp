@@ -3,9 +3,11 @@
 #include <map>
 #include <vector>
 
-#include "build/watcher.h"
+#include "game/watcher.h"
 
-namespace build {
+namespace game {
+using platform::Desktop;
+using platform::WindowId;
 namespace {
 
 // Top-level windows in the system's order; a title of nullopt cannot be read.
@@ -86,4 +88,4 @@ TEST(Watcher, SecondStartWhilePollingKeepsTheRunningTimer) {
 }
 
 }  // namespace
-}  // namespace build
+}  // namespace game

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "build/watcher.h"
+#include "game/watcher.h"
 #include "platform/desktop_win32.h"
 #include "platform/encoding.h"
 #include "platform/shell.h"
@@ -156,7 +156,7 @@ class TopLevel {
   }
   ~TopLevel() { DestroyWindow(hwnd_); }
   HWND hwnd() const { return hwnd_; }
-  build::WindowId id() const { return reinterpret_cast<build::WindowId>(hwnd_); }
+  platform::WindowId id() const { return reinterpret_cast<platform::WindowId>(hwnd_); }
 
  private:
   HWND hwnd_ = nullptr;
@@ -176,7 +176,7 @@ TEST(Win32Desktop, WalksTheTopLevelWindowsInTheSystemsOrder) {
       reinterpret_cast<LPARAM>(&expected));
   platform::Win32Desktop desktop;
   std::vector<HWND> walked;
-  desktop.EnumTopLevel([&](build::WindowId id) {
+  desktop.EnumTopLevel([&](platform::WindowId id) {
     walked.push_back(reinterpret_cast<HWND>(id));
     return true;
   });
@@ -184,15 +184,15 @@ TEST(Win32Desktop, WalksTheTopLevelWindowsInTheSystemsOrder) {
 
   // Stopping the walk stops it.
   int visits = 0;
-  desktop.EnumTopLevel([&](build::WindowId) { return ++visits < 2; });
+  desktop.EnumTopLevel([&](platform::WindowId) { return ++visits < 2; });
   EXPECT_EQ(visits, 2);
 
   // The game window found is the first of ours in that order.
-  const std::optional<build::WindowId> found = build::FindGameWindow(desktop);
+  const std::optional<platform::WindowId> found = game::FindGameWindow(desktop);
   ASSERT_TRUE(found.has_value());
   for (HWND hwnd : walked) {
     if (hwnd == first.hwnd() || hwnd == second.hwnd()) {
-      EXPECT_EQ(*found, reinterpret_cast<build::WindowId>(hwnd));
+      EXPECT_EQ(*found, reinterpret_cast<platform::WindowId>(hwnd));
       break;
     }
   }
@@ -210,7 +210,7 @@ TEST(Win32Desktop, ReadsTitlesIntoTheWatchersBuffer) {
   TopLevel wordy(longTitle.c_str(), nullptr);
   const std::optional<std::string> title = desktop.Title(wordy.id());
   ASSERT_TRUE(title.has_value());
-  EXPECT_EQ(title->size(), build::kTitleBufferBytes - 1);
+  EXPECT_EQ(title->size(), platform::kTitleBufferBytes - 1);
   EXPECT_EQ(title->substr(0, 8), "Garnovex");
 
   HWND gone = nullptr;
@@ -218,7 +218,7 @@ TEST(Win32Desktop, ReadsTitlesIntoTheWatchersBuffer) {
     TopLevel closed(L"Garnovex closed", nullptr);
     gone = closed.hwnd();
   }
-  EXPECT_EQ(desktop.Title(reinterpret_cast<build::WindowId>(gone)), std::nullopt);
+  EXPECT_EQ(desktop.Title(reinterpret_cast<platform::WindowId>(gone)), std::nullopt);
 }
 
 TEST(Win32Desktop, SendsTheGameF2AndMaximisesIt) {

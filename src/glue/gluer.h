@@ -9,7 +9,7 @@
 
 #include "platform/error.h"
 
-namespace build {
+namespace glue {
 
 // The project path with its last byte replaced by 'c'. Empty stays empty.
 std::string GluedColonyPath(const std::string& projectPath);
@@ -21,4 +21,4 @@ std::string GluedColonyPath(const std::string& projectPath);
 platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules);
 
-}  // namespace build
+}  // namespace glue

@@ -1,9 +1,9 @@
-#include "build/gluer.h"
+#include "glue/gluer.h"
 
 
 #include "platform/file.h"
 
-namespace build {
+namespace glue {
 namespace {
 
 platform::Error WithWhat(platform::Error e, const char* what, const std::string& file) {
@@ -63,4 +63,4 @@ platform::Result<std::string> Glue(const std::string& projectPath,
   return glued;
 }
 
-}  // namespace build
+}  // namespace glue

@@ -1,12 +1,12 @@
-#include "build/watcher.h"
+#include "game/watcher.h"
 
-namespace build {
+namespace game {
 
 bool IsGameTitle(std::string_view title) { return title.substr(0, kGameTitlePrefix.size()) == kGameTitlePrefix; }
 
-std::optional<WindowId> FindGameWindow(Desktop& desktop) {
-  std::optional<WindowId> found;
-  desktop.EnumTopLevel([&](WindowId window) {
+std::optional<platform::WindowId> FindGameWindow(platform::Desktop& desktop) {
+  std::optional<platform::WindowId> found;
+  desktop.EnumTopLevel([&](platform::WindowId window) {
     auto title = desktop.Title(window);
     if (title && IsGameTitle(*title)) {
       found = window;
@@ -24,7 +24,7 @@ bool Watcher::Start() {
   return true;
 }
 
-bool Watcher::Tick(Desktop& desktop) {
+bool Watcher::Tick(platform::Desktop& desktop) {
   // A tick already queued when the timer was stopped finds nothing to do.
   if (!polling_) return true;
   game_ = FindGameWindow(desktop);
@@ -35,4 +35,4 @@ bool Watcher::Tick(Desktop& desktop) {
   return true;
 }
 
-}  // namespace build
+}  // namespace game
