@@ -9,11 +9,6 @@ std::vector<std::string> Items(const ModuleList& list) {
   return items;
 }
 
-void VectorModuleList::Delete(int index) {
-  items_.erase(items_.begin() + index);
-  selection_ = -1;
-}
-
 void NewProject(ModuleList& list) { list.Clear(); }
 
 void AddModule(ModuleList& list, const std::optional<std::string>& chosen) {

@@ -19,8 +19,8 @@ namespace project {
 inline constexpr std::size_t kMaxStringBytes = 1023;
 
 struct Geometry {
-  std::int32_t height = 480;
-  std::int32_t width = 326;
+  std::int32_t height = 0;
+  std::int32_t width = 0;
   std::int32_t left = 0;
   std::int32_t top = 0;
   friend bool operator==(const Geometry&, const Geometry&) = default;

@@ -14,6 +14,7 @@
 #include "platform/encoding.h"
 #include "platform/shell.h"
 #include "project/module_list.h"
+#include "project/project_state.h"
 #include "ui/controls.h"
 #include "ui/error_box.h"
 #include "ui/file_dialogs.h"
@@ -28,8 +29,6 @@
 namespace ui {
 namespace {
 
-constexpr int kFormWidth = 326;
-constexpr int kFormHeight = 480;
 constexpr int kToolBarHeight = 29;
 constexpr int kToolBarEdge = 2;  // the etched lines along its top and bottom
 constexpr int kToolButtonWidth = 23;
@@ -173,11 +172,11 @@ bool TMainForm::Create(HINSTANCE instance) {
 
   // Centred on the screen at the first show only; a project opened later
   // puts the window where the project says.
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kFormWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kFormHeight) / 2;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - project::kDefaultWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - project::kDefaultHeight) / 2;
   const std::wstring title = platform::Utf8ToWide(project::kDefaultTitleUtf8);
   return CreateWindowExW(0, kMainFormClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                         left, top, kFormWidth, kFormHeight, nullptr, nullptr, instance,
+                         left, top, project::kDefaultWidth, project::kDefaultHeight, nullptr, nullptr, instance,
                          this) != nullptr;
 }
 
@@ -254,7 +253,7 @@ void TMainForm::CreateToolBar1() {
   toolBar1_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS |
                                   CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                              0, 0, kFormWidth, kToolBarHeight, hwnd_, ChildId(IDC_TOOLBAR1),
+                              0, 0, project::kDefaultWidth, kToolBarHeight, hwnd_, ChildId(IDC_TOOLBAR1),
                               instance, nullptr);
   if (!toolBar1_) return;
   SetWindowSubclass(toolBar1_, ToolBarEdgesProc, 0, 0);
@@ -288,13 +287,13 @@ void TMainForm::CreatePanels() {
   // Controls that take the focus sit in panels; WS_EX_CONTROLPARENT lets Tab
   // walk into them.
   panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, kToolBarHeight, kFormWidth,
-                            kFormHeight - kToolBarHeight, hwnd_, ChildId(IDC_PANEL1), instance,
+                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, kToolBarHeight, project::kDefaultWidth,
+                            project::kDefaultHeight - kToolBarHeight, hwnd_, ChildId(IDC_PANEL1), instance,
                             nullptr);
   if (!panel1_) return;
   panel2_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, nullptr,
                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | kPanelRaised, 0, 0,
-                            kFormWidth, kPanel2Height, panel1_, ChildId(IDC_PANEL2), instance,
+                            project::kDefaultWidth, kPanel2Height, panel1_, ChildId(IDC_PANEL2), instance,
                             nullptr);
   if (!panel2_) return;
 
@@ -326,7 +325,7 @@ void TMainForm::CreatePanels() {
   lb_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTBOXW, nullptr,
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
                             LBS_NOINTEGRALHEIGHT,
-                        0, kPanel2Height, kFormWidth, kFormHeight - kToolBarHeight - kPanel2Height,
+                        0, kPanel2Height, project::kDefaultWidth, project::kDefaultHeight - kToolBarHeight - kPanel2Height,
                         panel1_, ChildId(IDL_LB), instance, nullptr);
 }
 
@@ -422,15 +421,10 @@ void TMainForm::OnDestroy(HWND) {
 
 // --- project state ---------------------------------------------------------
 
-project::Geometry TMainForm::GetGeometry() const {
+project::Geometry TMainForm::Geometry() const {
   RECT rect;
   GetWindowRect(hwnd_, &rect);
-  project::Geometry geometry;
-  geometry.height = rect.bottom - rect.top;
-  geometry.width = rect.right - rect.left;
-  geometry.left = rect.left;
-  geometry.top = rect.top;
-  return geometry;
+  return project::Geometry{rect.bottom - rect.top, rect.right - rect.left, rect.left, rect.top};
 }
 
 void TMainForm::MoveTo(int left, int top, int width, int height) {
@@ -438,22 +432,22 @@ void TMainForm::MoveTo(int left, int top, int width, int height) {
 }
 
 void TMainForm::SetHeight(std::int32_t height) {
-  const project::Geometry g = GetGeometry();
+  const project::Geometry g = Geometry();
   MoveTo(g.left, g.top, g.width, height);
 }
 
 void TMainForm::SetWidth(std::int32_t width) {
-  const project::Geometry g = GetGeometry();
+  const project::Geometry g = Geometry();
   MoveTo(g.left, g.top, width, g.height);
 }
 
 void TMainForm::SetLeft(std::int32_t left) {
-  const project::Geometry g = GetGeometry();
+  const project::Geometry g = Geometry();
   MoveTo(left, g.top, g.width, g.height);
 }
 
 void TMainForm::SetTop(std::int32_t top) {
-  const project::Geometry g = GetGeometry();
+  const project::Geometry g = Geometry();
   MoveTo(g.left, top, g.width, g.height);
 }
 
@@ -468,19 +462,8 @@ void TMainForm::SetEditText(HWND edit, const std::string& ansi) {
   SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
 }
 
-std::string TMainForm::Opponent() const { return EditText(edit1_); }
-std::string TMainForm::Game() const { return EditText(edit2_); }
-std::string TMainForm::Editor() const { return EditText(edit3_); }
-void TMainForm::SetOpponent(const std::string& path) { SetEditText(edit1_, path); }
-void TMainForm::SetGame(const std::string& path) { SetEditText(edit2_, path); }
-void TMainForm::SetEditor(const std::string& path) { SetEditText(edit3_, path); }
-
 void TMainForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  ShowCaption();
-}
-
-void TMainForm::ShowCaption() {
   // The default title is kept in code page 1251 for the project commands,
   // but shown from its UTF-8 form, so it reads right on any system.
   const std::wstring shown = caption_ == project::kDefaultTitle
@@ -489,20 +472,47 @@ void TMainForm::ShowCaption() {
   SetWindowTextW(hwnd_, shown.c_str());
 }
 
+project::ProjectData TMainForm::Snapshot() const {
+  return project::ProjectData{Geometry(), Opponent(), Game(), Editor(), project::Items(modules_)};
+}
+
+platform::Status TMainForm::OpenProject(const std::string& path) {
+  const platform::Result<project::ProjectData> data = project::LoadProjectFile(path);
+  if (!data) return data.error();
+  SetCaption(path);
+  // Each value takes effect before the next is read: the window is resized
+  // and moved in four steps.
+  SetHeight(data->geometry.height);
+  SetWidth(data->geometry.width);
+  SetLeft(data->geometry.left);
+  SetTop(data->geometry.top);
+  SetEditText(edit1_, data->opponent);
+  SetEditText(edit2_, data->game);
+  SetEditText(edit3_, data->editor);
+  for (const std::string& module : data->modules) modules_.Append(module);
+  return platform::Ok{};
+}
+
 // --- commands --------------------------------------------------------------
 
 void TMainForm::ToolButton1Click() { project::NewProject(modules_); }
 
 void TMainForm::ToolButton2Click() {
-  const platform::Status status =
-      project::OpenProject(*this, ChooseOpen(hwnd_, OpenDialog2, L"*.txp"));
-  if (!status) ShowErrorBox(hwnd_, status.error());
+  const std::optional<std::string> chosen = ChooseOpen(hwnd_, OpenDialog2, L"*.txp");
+  if (!chosen) return;
+  if (const platform::Status opened = OpenProject(*chosen); !opened) {
+    ShowErrorBox(hwnd_, opened.error());
+  }
 }
 
 void TMainForm::ToolButton3Click() {
-  const platform::Status status = project::SaveProject(
-      *this, [this] { return ChooseSave(hwnd_, SaveDialog1, L"*.txp"); });
-  if (!status) ShowErrorBox(hwnd_, status.error());
+  const platform::Result<std::optional<std::string>> saved = project::SaveProject(
+      caption_, Snapshot(), [this] { return ChooseSave(hwnd_, SaveDialog1, L"*.txp"); });
+  if (!saved) {
+    ShowErrorBox(hwnd_, saved.error());
+    return;
+  }
+  if (saved->has_value()) SetCaption(**saved);
 }
 
 void TMainForm::ToolButton4Click() {
@@ -602,15 +612,15 @@ void TMainForm::ToolButton11Click() {
 }
 
 void TMainForm::SpeedButton1Click() {
-  if (const auto path = ChooseOpen(hwnd_, OpenDialog3, L"*.col")) SetOpponent(*path);
+  if (const auto path = ChooseOpen(hwnd_, OpenDialog3, L"*.col")) SetEditText(edit1_, *path);
 }
 
 void TMainForm::SpeedButton2Click() {
-  if (const auto path = ChooseOpen(hwnd_, OpenDialog4, L"*.exe")) SetGame(*path);
+  if (const auto path = ChooseOpen(hwnd_, OpenDialog4, L"*.exe")) SetEditText(edit2_, *path);
 }
 
 void TMainForm::SpeedButton3Click() {
-  if (const auto path = ChooseOpen(hwnd_, OpenDialog4, L"*.exe;*.lnk")) SetEditor(*path);
+  if (const auto path = ChooseOpen(hwnd_, OpenDialog4, L"*.exe;*.lnk")) SetEditText(edit3_, *path);
 }
 
 }  // namespace ui

@@ -10,41 +10,38 @@
 
 #include "game/watcher.h"
 #include "platform/desktop_win32.h"
-#include "project/project_state.h"
+#include "platform/error.h"
+#include "project/module_list.h"
+#include "project/project_file.h"
 #include "ui/list_box_module_list.h"
 
 namespace ui {
 
 inline constexpr const wchar_t* kMainFormClass = L"TMainForm";
 
-class TMainForm final : public project::ProjectView {
+class TMainForm final {
  public:
   TMainForm() = default;
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
-  ~TMainForm() override;
+  ~TMainForm();
 
   // Creates the window with every control and default, centred on the
   // screen, not yet shown. False when the system refuses.
   bool Create(HINSTANCE instance);
   HWND hwnd() const { return hwnd_; }
 
-  // project::ProjectView: what the project commands read and change.
-  project::Geometry GetGeometry() const override;
-  void SetHeight(std::int32_t height) override;
-  void SetWidth(std::int32_t width) override;
-  void SetLeft(std::int32_t left) override;
-  void SetTop(std::int32_t top) override;
-  std::string Opponent() const override;
-  std::string Game() const override;
-  std::string Editor() const override;
-  void SetOpponent(const std::string& path) override;
-  void SetGame(const std::string& path) override;
-  void SetEditor(const std::string& path) override;
-  std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& caption) override;
-  project::ModuleList& Modules() override { return modules_; }
-  const project::ModuleList& Modules() const override { return modules_; }
+  // The project state as the project file stores it.
+  project::ProjectData Snapshot() const;
+  // The caption's bytes: the project path, or project::kDefaultTitle.
+  const std::string& Caption() const { return caption_; }
+  const project::ModuleList& Modules() const { return modules_; }
+
+  // Open project with the file the open dialog gave: the file is read and
+  // checked whole first, so a bad one changes nothing. A good one sets the
+  // caption, then the height, width, left and top one at a time, the three
+  // paths, and appends its modules to the list.
+  platform::Status OpenProject(const std::string& path);
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -76,13 +73,22 @@ class TMainForm final : public project::ProjectView {
   void LBDblClick();         // open the selected module in the editor
   void Timer1Timer();        // the window watcher's tick
 
+  project::Geometry Geometry() const;
+  void SetHeight(std::int32_t height);
+  void SetWidth(std::int32_t width);
+  void SetLeft(std::int32_t left);
+  void SetTop(std::int32_t top);
+  std::string Opponent() const { return EditText(edit1_); }
+  std::string Game() const { return EditText(edit2_); }
+  std::string Editor() const { return EditText(edit3_); }
+  void SetCaption(const std::string& caption);
+
   void CreateToolBar1();
   void CreatePanels();
   void Layout();
   void StartEditor(const std::string& parameters);
   std::string EditText(HWND edit) const;
   void SetEditText(HWND edit, const std::string& ansi);
-  void ShowCaption();
   void MoveTo(int left, int top, int width, int height);
 
   HWND hwnd_ = nullptr;

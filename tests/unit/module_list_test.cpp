@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "project/module_list.h"
+#include "vector_module_list.h"
 
 namespace project {
 namespace {
+
+using testing_support::VectorModuleList;
 
 using Items = std::vector<std::string>;
 

@@ -19,9 +19,12 @@
 #include "platform/encoding.h"
 #include "platform/shell.h"
 #include "project/module_list.h"
+#include "project/project_file.h"
+#include "project/project_state.h"
 #include "ui/error_box.h"
 #include "ui/file_dialogs.h"
 #include "ui/list_box_module_list.h"
+#include "ui/main_form.h"
 #include "ui/pictures.h"
 
 namespace {
@@ -309,6 +312,88 @@ TEST_F(ListBoxTest, ReplacingAnItemKeepsTheSelectionWhereItIs) {
   EXPECT_EQ(list_.Selection(), 1);
   EXPECT_EQ(project::Items(list_), (std::vector<std::string>{"A", "B"}));
   EXPECT_THROW(list_.Item(2), std::out_of_range);
+}
+
+// --- the main window's Open project -------------------------------------------
+
+// Logs the window's bounds each time they change, as "h w l t".
+LRESULT CALLBACK LogBounds(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR log) {
+  if (message == WM_WINDOWPOSCHANGED) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if ((pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) {
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      reinterpret_cast<std::vector<std::string>*>(log)->push_back(
+          std::to_string(r.bottom - r.top) + " " + std::to_string(r.right - r.left) + " " +
+          std::to_string(r.left) + " " + std::to_string(r.top));
+    }
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    ASSERT_TRUE(form_.Create(GetModuleHandleW(nullptr)));
+    SetWindowPos(form_.hwnd(), nullptr, 10, 20, project::kDefaultWidth, project::kDefaultHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowSubclass(form_.hwnd(), LogBounds, 0, reinterpret_cast<DWORD_PTR>(&moves_));
+  }
+  void TearDown() override {
+    DestroyWindow(form_.hwnd());
+    // Closing the window ends the message loop it would run in: the quit
+    // it posts must not end the next test's dialogs.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  std::string WriteProject(const std::string& bytes) {
+    const std::string path = platform::WideToAnsi(folder_.File(L"army.txp"));
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+  }
+
+  TempFolder folder_;
+  ui::TMainForm form_;
+  std::vector<std::string> moves_;
+};
+
+TEST_F(MainFormTest, OpenSetsCaptionThenGeometryOneValueAtATimeThenPathsAndAppendsModules) {
+  const project::ProjectData data{{500, 400, 30, 40}, "e.col", "g.exe", "f.lnk", {"m1", "m2"}};
+  const std::string path = WriteProject(project::EncodeProject(data));
+  ASSERT_TRUE(form_.OpenProject(path));
+  EXPECT_EQ(moves_, (std::vector<std::string>{"500 326 10 20", "500 400 10 20", "500 400 30 20",
+                                              "500 400 30 40"}));
+  EXPECT_EQ(form_.Caption(), path);
+  EXPECT_EQ(form_.Snapshot(), data);
+
+  // Opening again appends the modules after those listed.
+  ASSERT_TRUE(form_.OpenProject(path));
+  EXPECT_EQ(project::Items(form_.Modules()),
+            (std::vector<std::string>{"m1", "m2", "m1", "m2"}));
+
+  // A file without modules leaves the list as it is.
+  ASSERT_TRUE(form_.OpenProject(WriteProject(project::EncodeProject({data.geometry, "e", "g", "f", {}}))));
+  EXPECT_EQ(form_.Modules().Count(), 4);
+}
+
+TEST_F(MainFormTest, ABadOrMissingFileChangesNothing) {
+  const std::string broken = WriteProject(
+      project::EncodeProject({{1, 2, 3, 4}, "e", "g", "f", {"module"}}).substr(0, 40));
+  const project::ProjectData before = form_.Snapshot();
+  for (const std::string& path : {broken, platform::WideToAnsi(folder_.path()) + "\\none.txp"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(form_.OpenProject(path));
+    EXPECT_TRUE(moves_.empty());
+    EXPECT_EQ(form_.Caption(), project::kDefaultTitle);
+    EXPECT_EQ(form_.Snapshot(), before);
+  }
 }
 
 // --- file dialog helpers ---------------------------------------------------------
