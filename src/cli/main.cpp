@@ -1,8 +1,11 @@
 // colony: the command-line companion of ColonyGlue. It reads a project file
 // and does what the window's commands do, without a window: shows the
 // project, glues its colony, and locates a line of the glued colony.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,8 @@
 #include <windows.h>
 
 #include "platform/encoding.h"
+#else
+#include <fcntl.h>
 #endif
 
 namespace {
@@ -38,19 +43,31 @@ std::string Path(const std::string& ansi) {
 #endif
 }
 
-void Write(std::FILE* stream, const std::string& utf8) {
+// Writes all of text, or says why not. A console gets wide text, anything
+// else (a file, a pipe) UTF-8.
+bool Write(std::FILE* stream, const std::string& utf8) {
 #ifdef _WIN32
   HANDLE h = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(h, &mode)) {
     const std::wstring wide = platform::Utf8ToWide(utf8);
     DWORD written = 0;
-    WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    return WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+           written == wide.size();
   }
 #endif
-  std::fwrite(utf8.data(), 1, utf8.size(), stream);
-  std::fflush(stream);
+  return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size() &&
+         std::fflush(stream) == 0;
+}
+
+// Why the answer could not be written: the usual cases in the user's words.
+std::string OutputFailure() {
+  switch (errno) {
+    case ENOSPC: return "нет места на диске";
+    case EPIPE:
+    case EBADF: return "вывод закрыт";
+    default: return "ошибка " + std::to_string(errno);
+  }
 }
 
 int Fail(const platform::Error& e) {
@@ -62,6 +79,13 @@ int Fail(const platform::Error& e) {
 int Usage(const std::string& problem) {
   Write(stderr, "colony: " + problem + "\n" + kUsage);
   return 2;
+}
+
+// The answer on stdout. An answer that does not arrive is no success.
+int Answer(const std::string& utf8) {
+  errno = 0;
+  if (Write(stdout, utf8)) return 0;
+  return Fail(platform::Error{"Не удалось вывести ответ", "", OutputFailure()});
 }
 
 int Show(const std::string& path) {
@@ -77,8 +101,7 @@ int Show(const std::string& path) {
   out += "Модули: " + std::to_string(data->modules.size()) + "\n";
   for (std::size_t i = 0; i < data->modules.size(); ++i)
     out += "  " + std::to_string(i + 1) + ". " + Path(data->modules[i]) + "\n";
-  Write(stdout, out);
-  return 0;
+  return Answer(out);
 }
 
 int Glue(const std::string& path) {
@@ -86,8 +109,7 @@ int Glue(const std::string& path) {
   if (!data) return Fail(data.error());
   auto glued = glue::Glue(path, data->modules);
   if (!glued) return Fail(glued.error());
-  Write(stdout, Path(*glued) + "\n");
-  return 0;
+  return Answer(Path(*glued) + "\n");
 }
 
 int Locate(const std::string& path, const std::string& lineText) {
@@ -100,20 +122,12 @@ int Locate(const std::string& path, const std::string& lineText) {
   if (!*found)
     return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,
                                 "в склеенной колонии нет такой строки"});
-  Write(stdout, Path((*found)->module) + ":" + std::to_string((*found)->line) + "\n");
-  return 0;
+  return Answer(Path((*found)->module) + ":" + std::to_string((*found)->line) + "\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);
-#endif
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    Write(stdout, kUsage);
-    return 0;
-  }
+int Run(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return Answer(kUsage);
   if (argc < 2) return Usage("не указана команда");
   const std::string_view command = argv[1];
   if (command == "show" && argc == 3) return Show(argv[2]);
@@ -122,4 +136,29 @@ int main(int argc, char** argv) {
   if (command == "show" || command == "glue" || command == "locate")
     return Usage("неверное число аргументов для " + std::string(command));
   return Usage("неизвестная команда " + std::string(command));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  SetConsoleOutputCP(CP_UTF8);
+#else
+  // A standard stream the caller closed must not be taken over by a file
+  // this program opens: /dev/null stands in, read-only, so writing the
+  // answer still fails as it should.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
+  }
+#endif
+  // Whatever goes wrong ends in one line and exit 1, never in an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail(platform::Error{"Работа не сделана", "", "недостаточно памяти"});
+  } catch (const std::exception& e) {
+    return Fail(platform::Error{"Работа не сделана", "", e.what()});
+  } catch (...) {
+    return Fail(platform::Error{"Работа не сделана", "", "непредвиденная ошибка"});
+  }
 }

@@ -1,16 +1,15 @@
 #include "glue/gluer.h"
 
+#include <optional>
 
 #include "platform/file.h"
+#include "project/module_file.h"
 
 namespace glue {
 namespace {
 
-platform::Error WithWhat(platform::Error e, const char* what, const std::string& file) {
-  e.what = what;
-  e.file = file;
-  return e;
-}
+constexpr char kNotGlued[] = "Колония не склеена";
+constexpr char kCannotWrite[] = "Не удалось записать колонию";
 
 }  // namespace
 
@@ -23,43 +22,32 @@ std::string GluedColonyPath(const std::string& projectPath) {
 platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules) {
   const std::string glued = GluedColonyPath(projectPath);
-  if (glued.empty()) return platform::Error{"Колония не склеена", "", "не задан путь проекта"};
-  if (glued == projectPath)
-    return platform::Error{"Колония не склеена", glued,
-                           "её имя совпадает с именем файла проекта"};
+  if (glued.empty()) return platform::Error{kNotGlued, "", "не задан путь проекта"};
+  // "ARMY.TXC" glues to "ARMY.TXc", which Windows takes for the same file.
+  if (platform::SameFile(glued, projectPath))
+    return platform::Error{kNotGlued, glued, "её имя совпадает с именем файла проекта"};
 
-  // Written beside its target and moved into place only when whole: a
-  // failed glue leaves the earlier colony as it was.
-  const std::string temp = glued + ".tmp";
-  auto out = platform::File::Create(temp);
-  if (!out) return WithWhat(out.error(), "Не удалось записать колонию", glued);
-  auto fail = [&](platform::Error e) -> platform::Result<std::string> {
-    out->Close();
-    platform::RemoveFile(temp);
-    return e;
-  };
-
-  char* const buffer = platform::IoBuffer();
-  for (const auto& module : modules) {
-    auto in = platform::File::OpenRead(module);
-    if (!in) return fail(WithWhat(in.error(), "Не удалось прочитать модуль", module));
-    for (;;) {
-      auto n = in->Read(buffer, platform::kIoBufferBytes);
-      if (!n) return fail(WithWhat(n.error(), "Не удалось прочитать модуль", module));
-      if (*n == 0) break;
-      if (auto w = out->Write(buffer, *n); !w)
-        return fail(WithWhat(w.error(), "Не удалось записать колонию", glued));
+  // The colony being replaced: a module that is that file would glue the
+  // previous colony into the new one.
+  const std::optional<platform::FileId> earlier = platform::IdOf(glued);
+  auto out = platform::AtomicFile::Create(glued);
+  if (!out) return out.error().As(kCannotWrite);
+  // The glued colony is derived from the modules and made again by the next
+  // glue: it is not flushed to the disk before it is moved into place.
+  platform::ChunkReader reader;
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    auto in = project::OpenModule(modules, i);
+    if (!in) return in.error();
+    if (in->id() == out->file().id() || (earlier && in->id() == *earlier))
+      return platform::Error{kNotGlued, modules[i], "этот модуль — сама склеенная колония"};
+    if (auto copied = reader.CopyTo(*in, out->file()); !copied) {
+      // The error names the file that failed: the module, or the colony.
+      const bool reading = copied.error().file == modules[i];
+      return copied.error().As(reading ? project::kCannotReadModule : kCannotWrite);
     }
-    in->Close();
   }
-  if (auto closed = out->Close(); !closed) {
-    platform::RemoveFile(temp);
-    return WithWhat(closed.error(), "Не удалось записать колонию", glued);
-  }
-  if (auto moved = platform::MoveFileOver(temp, glued); !moved) {
-    platform::RemoveFile(temp);
-    return WithWhat(moved.error(), "Не удалось записать колонию", glued);
-  }
+  if (auto committed = out->Commit(platform::AtomicFile::Durability::kDerived); !committed)
+    return committed.error().As(kCannotWrite);
   return glued;
 }
 

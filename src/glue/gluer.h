@@ -15,9 +15,10 @@ namespace glue {
 std::string GluedColonyPath(const std::string& projectPath);
 
 // Glues modules into GluedColonyPath(projectPath) and returns that path.
-// Fails, writing nothing, when the glued path equals the project path (a
-// project path ending in 'c'), when a module cannot be opened or read, or
-// when the colony file cannot be written whole.
+// Fails, changing nothing, when the glued colony would be the project file
+// however it is spelled, when a module is the glued colony itself, when a
+// module cannot be opened or read, or when the colony cannot be written
+// whole.
 platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules);
 

@@ -15,6 +15,13 @@ struct Error {
   std::string what;    // UTF-8, e.g. "Не удалось прочитать модуль"
   std::string file;    // ANSI code page bytes; may be empty
   std::string reason;  // UTF-8, e.g. "файл не найден"
+
+  // The same failure, told as part of what the caller was doing.
+  Error As(std::string doing) const {
+    Error e = *this;
+    e.what = std::move(doing);
+    return e;
+  }
 };
 
 // "<what> <file>: <reason>", with each piece passed through the converter
@@ -23,7 +30,7 @@ template <class Text, class FromUtf8, class FromAnsi>
 Text Render(const Error& e, FromUtf8 fromUtf8, FromAnsi fromAnsi) {
   Text out = fromUtf8(e.what);
   if (!e.file.empty()) {
-    out += fromUtf8(" ");
+    if (!e.what.empty()) out += fromUtf8(" ");
     out += fromAnsi(e.file);
   }
   if (!e.reason.empty()) {

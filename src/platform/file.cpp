@@ -1,47 +1,116 @@
 // What files need beyond open, read and write, the same on every system.
 #include "platform/file.h"
 
-#include <memory>
+#include <random>
+
+#include "platform/file_system.h"
 
 namespace platform {
+namespace {
 
-char* IoBuffer() {
-  thread_local const std::unique_ptr<char[]> buffer =
-      std::make_unique_for_overwrite<char[]>(kIoBufferBytes);
-  return buffer.get();
+// The temporary file's own name: short whatever the target's (a legal
+// target name must not fail for being too long with a suffix), and never
+// one a user gave.
+std::string TemporaryName(const std::string& target) {
+  static thread_local std::random_device random;
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string name = detail::FolderPrefix(target) + "~ColonyGlue-";
+  for (std::uint32_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 0xF];
+  return name + ".tmp";
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::optional<FileId> idA = IdOf(a);
+  if (idA) {
+    const std::optional<FileId> idB = IdOf(b);
+    if (idB) return *idA == *idB;
+  }
+  return detail::SameName(a, b);
+}
+
+ChunkReader::ChunkReader() : buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
+
+Status ChunkReader::ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit) {
+  for (;;) {
+    auto n = file.Read(buffer_.get(), kBufferBytes);
+    if (!n) return n.error();
+    if (*n == 0 || !visit(std::string_view(buffer_.get(), *n))) return Ok{};
+  }
+}
+
+Status ChunkReader::CopyTo(File& in, File& out) {
+  if (std::optional<Status> copied = detail::KernelCopy(in, out)) return *copied;
+  Status written = Ok{};
+  Status read = ForEachChunk(in, [&](std::string_view chunk) {
+    written = out.Write(chunk.data(), chunk.size());
+    return written.ok();
+  });
+  if (!read) return read;
+  return written;
+}
+
+AtomicFile::AtomicFile(std::string target, std::string temp, File file)
+    : target_(std::move(target)), temp_(std::move(temp)), file_(std::move(file)) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), file_(std::move(other.file_)) {
+  other.temp_.clear();
+}
+
+AtomicFile::~AtomicFile() {
+  if (temp_.empty()) return;
+  file_.Close();
+  detail::RemoveQuietly(temp_);
+}
+
+Result<AtomicFile> AtomicFile::Create(const std::string& target) {
+  // A name of another's can only be met by chance; a few tries settle it.
+  for (int attempt = 0;; ++attempt) {
+    std::string temp = TemporaryName(target);
+    auto file = File::CreateNew(temp, target);
+    if (file) return AtomicFile(target, std::move(temp), std::move(*file));
+    if (file.error().reason != detail::kAlreadyExists || attempt == 16) return file.error();
+  }
+}
+
+Status AtomicFile::Commit(Durability durability) {
+  const bool durable = durability == Durability::kDurable;
+  if (durable) {
+    if (auto flushed = file_.Flush(); !flushed) return flushed;
+  }
+  if (auto closed = file_.Close(); !closed) return closed;
+  if (auto moved = detail::MoveOver(temp_, target_, durable); !moved) return moved;
+  temp_.clear();
+  return Ok{};
 }
 
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
   auto file = File::OpenRead(path);
   if (!file) return file.error();
+  if (file->size() > limit) return Error{"", path, "файл слишком велик"};
   std::string data;
-  char chunk[16384];
-  for (;;) {
-    auto n = file->Read(chunk, sizeof chunk);
-    if (!n) return Error{"", path, n.error().reason};
-    if (*n == 0) break;
-    if (data.size() + *n > limit) return Error{"", path, "файл слишком велик"};
-    data.append(chunk, *n);
-  }
-  if (auto closed = file->Close(); !closed) return Error{"", path, closed.error().reason};
+  data.reserve(static_cast<std::size_t>(file->size()));
+  ChunkReader reader;
+  bool tooLarge = false;
+  auto read = reader.ForEachChunk(*file, [&](std::string_view chunk) {
+    // A file that grows while it is read is held to the limit all the same.
+    tooLarge = data.size() + chunk.size() > limit;
+    if (!tooLarge) data += chunk;
+    return !tooLarge;
+  });
+  if (!read) return read.error();
+  if (tooLarge) return Error{"", path, "файл слишком велик"};
+  if (auto closed = file->Close(); !closed) return closed.error();
   return data;
 }
 
 Status WriteFileAtomically(const std::string& path, std::string_view data) {
-  const std::string temp = path + ".tmp";
-  auto file = File::Create(temp);
-  if (!file) return Error{"", path, file.error().reason};
-  Status written = file->Write(data.data(), data.size());
-  Status closed = file->Close();
-  if (!written || !closed) {
-    RemoveFile(temp);
-    return Error{"", path, (!written ? written : closed).error().reason};
-  }
-  if (auto moved = MoveFileOver(temp, path); !moved) {
-    RemoveFile(temp);
-    return Error{"", path, moved.error().reason};
-  }
-  return Ok{};
+  auto file = AtomicFile::Create(path);
+  if (!file) return file.error();
+  if (auto written = file->file().Write(data.data(), data.size()); !written) return written;
+  return file->Commit(AtomicFile::Durability::kDurable);
 }
 
 }  // namespace platform

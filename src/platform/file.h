@@ -3,11 +3,14 @@
 // within one command, and while it is open no other program may share it
 // (Win32: CreateFileA with share mode 0). Paths are ANSI code page bytes.
 //
-// Failures come back as an Error whose reason is a short Russian phrase
-// ("файл не найден", "файл занят другой программой", ...), and whose what
-// the caller fills in, since only it knows what it was trying to do.
+// Every failure comes back as an Error naming the file as the user knows it
+// and a short Russian reason ("файл не найден", "файл занят другой
+// программой", ...); its what is left to the caller, which alone knows what
+// it was doing: platform errors are finished with Error::As.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +18,19 @@
 #include "platform/error.h"
 
 namespace platform {
+
+// Which file a path names, whatever spelling reached it: two open files are
+// the same file when their ids are equal.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+class File;
+namespace detail {
+std::optional<Status> KernelCopy(File& in, File& out);
+}  // namespace detail
 
 class File {
  public:
@@ -25,51 +41,112 @@ class File {
   File& operator=(const File&) = delete;
   ~File();  // closes; errors on this path are lost, call Close() to see them
 
-  // Opens an existing file for reading, shared with no other program.
+  // Opens an existing regular file for reading, shared with no other
+  // program. A folder, a device, a pipe or anything else that is not a
+  // regular file is refused before a byte is read: reading one could block
+  // for ever or never end.
   static Result<File> OpenRead(const std::string& path);
-  // Creates the file, or truncates an existing one, for reading and
-  // writing, shared with no other program.
-  static Result<File> Create(const std::string& path);
+  // Creates a file that must not exist yet, for writing, shared with no
+  // other program: never an existing file, never through a link. Errors
+  // name shownAs, the file the user knows this one as (a temporary file is
+  // known by the file it is to become).
+  static Result<File> CreateNew(const std::string& path, const std::string& shownAs);
 
-  // Reads up to size bytes; 0 at the end of the file. On failure the
-  // Error's reason is set, its what and file are empty.
+  // Reads up to size bytes; 0 at the end of the file.
   Result<std::size_t> Read(void* buffer, std::size_t size);
   // Writes all size bytes or fails.
   Status Write(const void* data, std::size_t size);
-  // Flushes and closes; reports what the system reports.
+  // Hands what the system still holds of the file's data to the disk.
+  Status Flush();
+  // Closes; reports what the system reports.
   Status Close();
 
-  bool is_open() const;
+  FileId id() const { return id_; }
+  // The size when opened, in bytes.
+  std::uint64_t size() const { return size_; }
 
  private:
+  friend std::optional<Status> detail::KernelCopy(File& in, File& out);
+  Error Failure(const std::string& reason) const { return Error{"", shownAs_, reason}; }
+  Error LastFailure() const;
+
+  std::string shownAs_;
+  FileId id_;
+  std::uint64_t size_ = 0;
 #ifdef _WIN32
-  static File FromHandle(void* handle);
   void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 #else
-  static File FromDescriptor(int fd);
   int fd_ = -1;
 #endif
 };
 
-// Moves from over to, replacing to if it exists, in one step as far as the
-// file system allows (Win32: MoveFileExA with MOVEFILE_REPLACE_EXISTING).
-Status MoveFileOver(const std::string& from, const std::string& to);
-// Removes a file; a missing file is no error.
-void RemoveFile(const std::string& path);
+// The id of the file at path; nullopt when nothing is there or it cannot be
+// looked at.
+std::optional<FileId> IdOf(const std::string& path);
 
-// The one buffer that file copies and scans stream through, the same for
-// every file and every command of this thread, so none allocates its own.
-inline constexpr std::size_t kIoBufferBytes = 256 * 1024;
-char* IoBuffer();
+// Whether two paths name one file: the same id when both exist, else the
+// same name as the system compares names (on Windows case is ignored and
+// both are made full paths first).
+bool SameFile(const std::string& a, const std::string& b);
 
-// Reads a whole file into memory (for small files: project files).
+// Streams files through one buffer of its own. A command that reads many
+// files makes one ChunkReader and reads them all through the same memory:
+// nothing is allocated per file.
+class ChunkReader {
+ public:
+  static constexpr std::size_t kBufferBytes = 256 * 1024;
+
+  ChunkReader();
+
+  // Calls visit with each chunk of the file, in order, until the end or
+  // until visit returns false.
+  Status ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit);
+  // Appends the rest of in to out. A failure names the file that failed.
+  Status CopyTo(File& in, File& out);
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+};
+
+// A new content for the file at target. It is written to a temporary file
+// created beside target under a name of its own (never an existing file,
+// never a link) and moved over target by Commit only: until then target is
+// untouched, and an AtomicFile destroyed without Commit removes its
+// temporary file, whatever way its owner leaves. Errors name target.
+class AtomicFile {
+ public:
+  enum class Durability {
+    // Derived data that can be made again: moved into place as it is.
+    kDerived,
+    // The user's own data: flushed to the disk before it replaces target
+    // (and on POSIX the folder after), so a power cut leaves the old file
+    // or the new one, never an empty or garbled one.
+    kDurable,
+  };
+
+  static Result<AtomicFile> Create(const std::string& target);
+  AtomicFile(AtomicFile&& other) noexcept;
+  AtomicFile& operator=(AtomicFile&&) = delete;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();
+
+  File& file() { return file_; }
+  Status Commit(Durability durability);
+
+ private:
+  AtomicFile(std::string target, std::string temp, File file);
+
+  std::string target_;
+  std::string temp_;  // empty once committed or moved from
+  File file_;
+};
+
+// Reads a whole regular file into memory (for small files: project files);
+// a file larger than limit is refused.
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 
-// Writes data to "<path>.tmp" beside path, then moves it over path: the
-// file at path is either the old one or the new one, never half of either.
+// Replaces the file at path with data, durably, as AtomicFile does.
 Status WriteFileAtomically(const std::string& path, std::string_view data);
-
-// The Russian reason for the last system error (errno or GetLastError()).
-std::string LastErrorReason();
 
 }  // namespace platform

@@ -2,11 +2,13 @@
 // Linux). POSIX has no share modes: "shared with no other program" cannot be
 // had here, so files are plainly opened.
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace platform {
 namespace {
@@ -18,40 +20,51 @@ std::string ReasonFor(int err) {
     case EACCES:
     case EPERM: return "нет доступа";
     case EISDIR: return "это папка, а не файл";
-    case ENOSPC: return "нет места на диске";
+    case EEXIST: return detail::kAlreadyExists;
+    case ELOOP: return "это ссылка, а не файл";
+    case ENOSPC:
+    case EDQUOT: return "нет места на диске";
+    case EFBIG: return "файл слишком велик";
     case EROFS: return "диск только для чтения";
     case EBUSY:
     case ETXTBSY: return "файл занят другой программой";
     case ENAMETOOLONG: return "слишком длинное имя";
     case EIO: return "ошибка ввода-вывода";
+    case ENOMEM: return "недостаточно памяти";
     default: return "ошибка " + std::to_string(err);
   }
 }
 
-Error SystemError(const std::string& path) { return Error{"", path, ReasonFor(errno)}; }
+// ENOENT says nothing of which part is missing; Windows tells a missing
+// folder from a missing file, and so does the user.
+std::string ReasonFor(int err, const std::string& path) {
+  if (err == ENOENT) {
+    const std::string folder = detail::FolderPrefix(path);
+    struct stat st {};
+    if (!folder.empty() && ::stat(folder.c_str(), &st) != 0) return "путь не найден";
+  }
+  return ReasonFor(err);
+}
 
-Result<int> OpenDescriptor(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return SystemError(path);
-  return fd;
+FileId IdFromStat(const struct stat& st) {
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace
 
-File File::FromDescriptor(int fd) {
-  File f;
-  f.fd_ = fd;
-  return f;
-}
+Error File::LastFailure() const { return Failure(ReasonFor(errno, shownAs_)); }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept
+    : shownAs_(std::move(other.shownAs_)), id_(other.id_), size_(other.size_), fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
+    shownAs_ = std::move(other.shownAs_);
+    id_ = other.id_;
+    size_ = other.size_;
     fd_ = other.fd_;
     other.fd_ = -1;
   }
@@ -63,25 +76,41 @@ File::~File() {
 }
 
 Result<File> File::OpenRead(const std::string& path) {
-  auto fd = OpenDescriptor(path, O_RDONLY);
-  if (!fd) return fd.error();
-  // A folder opens too; its first read fails with EISDIR.
-  return FromDescriptor(*fd);
+  File f;
+  f.shownAs_ = path;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. It changes
+  // nothing for the regular files that pass the check below.
+  do {
+    f.fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (f.fd_ < 0 && errno == EINTR);
+  if (f.fd_ < 0) return f.LastFailure();
+  struct stat st {};
+  if (::fstat(f.fd_, &st) != 0) return f.LastFailure();
+  if (S_ISDIR(st.st_mode)) return f.Failure(ReasonFor(EISDIR));
+  if (!S_ISREG(st.st_mode)) return f.Failure("это не обычный файл");
+  f.id_ = IdFromStat(st);
+  f.size_ = static_cast<std::uint64_t>(st.st_size);
+  return f;
 }
 
-Result<File> File::Create(const std::string& path) {
-  auto fd = OpenDescriptor(path, O_RDWR | O_CREAT | O_TRUNC);
-  if (!fd) return fd.error();
-  return FromDescriptor(*fd);
+Result<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
+  File f;
+  f.shownAs_ = shownAs;
+  do {
+    f.fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (f.fd_ < 0 && errno == EINTR);
+  if (f.fd_ < 0) return f.LastFailure();
+  struct stat st {};
+  if (::fstat(f.fd_, &st) != 0) return f.LastFailure();
+  f.id_ = IdFromStat(st);
+  return f;
 }
-
-bool File::is_open() const { return fd_ >= 0; }
 
 Result<std::size_t> File::Read(void* buffer, std::size_t size) {
   for (;;) {
     ssize_t n = ::read(fd_, buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return Error{"", "", ReasonFor(errno)};
+    if (errno != EINTR) return LastFailure();
   }
 }
 
@@ -91,7 +120,7 @@ Status File::Write(const void* data, std::size_t size) {
     ssize_t n = ::write(fd_, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Error{"", "", ReasonFor(errno)};
+      return LastFailure();
     }
     p += n;
     size -= static_cast<std::size_t>(n);
@@ -99,21 +128,76 @@ Status File::Write(const void* data, std::size_t size) {
   return Ok{};
 }
 
+Status File::Flush() {
+  if (::fsync(fd_) != 0) return LastFailure();
+  return Ok{};
+}
+
 Status File::Close() {
   if (fd_ < 0) return Ok{};
-  int fd = fd_;
+  const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) return Error{"", "", ReasonFor(errno)};
+  // After EINTR the descriptor is gone all the same on Linux.
+  if (::close(fd) != 0 && errno != EINTR) return LastFailure();
   return Ok{};
 }
 
-Status MoveFileOver(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return SystemError(to);
+std::optional<FileId> IdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdFromStat(st);
+}
+
+namespace detail {
+
+bool SameName(const std::string& a, const std::string& b) { return a == b; }
+
+std::string FolderPrefix(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+Status MoveOver(const std::string& temp, const std::string& target, bool durable) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) return Error{"", target, ReasonFor(errno, target)};
+  if (durable) {
+    // The new name lasts once the folder holding it is on the disk. The file
+    // is in place already; a folder that cannot be flushed (some file
+    // systems refuse) leaves it as durable as that system allows.
+    std::string folder = FolderPrefix(target);
+    if (folder.empty()) folder = ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
   return Ok{};
 }
 
-void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+void RemoveQuietly(const std::string& path) { ::unlink(path.c_str()); }
 
-std::string LastErrorReason() { return ReasonFor(errno); }
+std::optional<Status> KernelCopy(File& in, File& out) {
+#ifdef __linux__
+  // Each call copies at most this much: a large module is copied in steps,
+  // so a failure part-way still leaves in and out at matching offsets.
+  constexpr std::size_t kStep = 1u << 30;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in.fd_, nullptr, out.fd_, nullptr, kStep, 0);
+    if (n == 0) return Status(Ok{});
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // Whatever the kernel cannot do for these files (other file systems,
+      // no support, an old kernel) the read and write loop does from here,
+      // and it names the file at fault if the failure is a real one.
+      return std::nullopt;
+    }
+  }
+#else
+  (void)in;
+  (void)out;
+  return std::nullopt;
+#endif
+}
 
+}  // namespace detail
 }  // namespace platform

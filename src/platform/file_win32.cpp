@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace platform {
 namespace {
@@ -17,6 +19,8 @@ std::string ReasonFor(DWORD err) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH: return "путь не найден";
     case ERROR_ACCESS_DENIED: return "нет доступа";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return detail::kAlreadyExists;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return "файл занят другой программой";
     case ERROR_DISK_FULL:
@@ -29,27 +33,49 @@ std::string ReasonFor(DWORD err) {
     case ERROR_NOT_READY: return "устройство не готово";
     case ERROR_WRITE_FAULT: return "ошибка записи";
     case ERROR_READ_FAULT: return "ошибка чтения";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return "недостаточно памяти";
     default: return "ошибка " + std::to_string(err);
   }
 }
 
-Error SystemError(const std::string& path) { return Error{"", path, ReasonFor(GetLastError())}; }
-
 bool IsValid(void* h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+
+std::optional<FileId> IdOfHandle(HANDLE h, std::uint64_t* size = nullptr) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  if (size) *size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  return FileId{info.dwVolumeSerialNumber,
+                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+// A name the system compares as it opens files: the full path, case ignored
+// as the file system ignores it.
+std::wstring FullPath(const std::string& path) {
+  const std::wstring wide = AnsiToWide(path);
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  full.resize(length < needed ? length : 0);
+  return full.empty() ? wide : full;
+}
 
 }  // namespace
 
-File File::FromHandle(void* handle) {
-  File f;
-  f.handle_ = handle;
-  return f;
-}
+Error File::LastFailure() const { return Failure(ReasonFor(GetLastError())); }
 
-File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = INVALID_HANDLE_VALUE; }
+File::File(File&& other) noexcept
+    : shownAs_(std::move(other.shownAs_)), id_(other.id_), size_(other.size_), handle_(other.handle_) {
+  other.handle_ = INVALID_HANDLE_VALUE;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (IsValid(handle_)) CloseHandle(handle_);
+    shownAs_ = std::move(other.shownAs_);
+    id_ = other.id_;
+    size_ = other.size_;
     handle_ = other.handle_;
     other.handle_ = INVALID_HANDLE_VALUE;
   }
@@ -61,25 +87,45 @@ File::~File() {
 }
 
 Result<File> File::OpenRead(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return SystemError(path);
-  return FromHandle(h);
+  File f;
+  f.shownAs_ = path;
+  f.handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (!IsValid(f.handle_)) {
+    const DWORD err = GetLastError();
+    // A folder cannot be opened as a file: say so rather than "no access".
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return f.Failure("это папка, а не файл");
+    return f.Failure(ReasonFor(err));
+  }
+  // Devices (CON, NUL, AUX, COM1, ...) and pipes open like files; reading
+  // them waits for input or never ends.
+  if (GetFileType(f.handle_) != FILE_TYPE_DISK) return f.Failure("это не обычный файл");
+  const std::optional<FileId> id = IdOfHandle(f.handle_, &f.size_);
+  if (!id) return f.LastFailure();
+  f.id_ = *id;
+  return f;
 }
 
-Result<File> File::Create(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return SystemError(path);
-  return FromHandle(h);
+Result<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
+  File f;
+  f.shownAs_ = shownAs;
+  // CREATE_NEW fails on any existing name, a link included.
+  f.handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!IsValid(f.handle_)) return f.LastFailure();
+  const std::optional<FileId> id = IdOfHandle(f.handle_);
+  if (!id) return f.LastFailure();
+  f.id_ = *id;
+  return f;
 }
-
-bool File::is_open() const { return IsValid(handle_); }
 
 Result<std::size_t> File::Read(void* buffer, std::size_t size) {
   DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
   DWORD got = 0;
-  if (!ReadFile(handle_, buffer, want, &got, nullptr)) return Error{"", "", ReasonFor(GetLastError())};
+  if (!ReadFile(handle_, buffer, want, &got, nullptr)) return LastFailure();
   return static_cast<std::size_t>(got);
 }
 
@@ -88,11 +134,16 @@ Status File::Write(const void* data, std::size_t size) {
   while (size > 0) {
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD wrote = 0;
-    if (!WriteFile(handle_, p, chunk, &wrote, nullptr)) return Error{"", "", ReasonFor(GetLastError())};
-    if (wrote == 0) return Error{"", "", ReasonFor(ERROR_WRITE_FAULT)};
+    if (!WriteFile(handle_, p, chunk, &wrote, nullptr)) return LastFailure();
+    if (wrote == 0) return Failure(ReasonFor(ERROR_WRITE_FAULT));
     p += wrote;
     size -= wrote;
   }
+  return Ok{};
+}
+
+Status File::Flush() {
+  if (!FlushFileBuffers(handle_)) return LastFailure();
   return Ok{};
 }
 
@@ -100,18 +151,49 @@ Status File::Close() {
   if (!IsValid(handle_)) return Ok{};
   HANDLE h = handle_;
   handle_ = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(h)) return Error{"", "", ReasonFor(GetLastError())};
+  if (!CloseHandle(h)) return LastFailure();
   return Ok{};
 }
 
-Status MoveFileOver(const std::string& from, const std::string& to) {
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return SystemError(to);
+std::optional<FileId> IdOf(const std::string& path) {
+  // No access asked for, every kind of sharing allowed: this looks at a file
+  // even while another program holds it open, and changes nothing.
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (!IsValid(h)) return std::nullopt;
+  std::optional<FileId> id;
+  if (GetFileType(h) == FILE_TYPE_DISK) id = IdOfHandle(h);
+  CloseHandle(h);
+  return id;
+}
+
+namespace detail {
+
+bool SameName(const std::string& a, const std::string& b) {
+  const std::wstring fullA = FullPath(a);
+  const std::wstring fullB = FullPath(b);
+  return CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
+                              static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string FolderPrefix(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash != std::string::npos) return path.substr(0, slash + 1);
+  // "C:name" lies in the current folder of drive C.
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return {};
+}
+
+Status MoveOver(const std::string& temp, const std::string& target, bool durable) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+  if (!MoveFileExA(temp.c_str(), target.c_str(), flags))
+    return Error{"", target, ReasonFor(GetLastError())};
   return Ok{};
 }
 
-void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+void RemoveQuietly(const std::string& path) { DeleteFileA(path.c_str()); }
 
-std::string LastErrorReason() { return ReasonFor(GetLastError()); }
+std::optional<Status> KernelCopy(File&, File&) { return std::nullopt; }
 
+}  // namespace detail
 }  // namespace platform

@@ -7,9 +7,11 @@
 namespace project {
 namespace {
 
-// No valid project comes near this; it only keeps a wrong file choice (a
-// film, a disk image) from being read whole into memory.
-constexpr std::size_t kMaxProjectFileBytes = 64u << 20;
+// The largest file the format allows: every string at its longest and the
+// most modules. A larger file is no project (a film, a disk image) and is
+// not read into memory.
+constexpr std::size_t kMaxProjectFileBytes =
+    4 * 4 + (3 + kMaxModules) * (4 + kMaxStringBytes) + 4;
 
 constexpr const char* kStringFieldNames[] = {"путь к колонии-противнику", "путь к игре",
                                              "путь к редактору"};
@@ -78,7 +80,9 @@ platform::Status CheckEncodable(const ProjectData& data, const std::string& path
   for (std::size_t i = 0; i < data.modules.size(); ++i)
     if (data.modules[i].size() > kMaxStringBytes)
       return tooLong("путь к модулю " + std::to_string(i + 1));
-  if (data.modules.size() > 0x7FFFFFFFu) return tooLong("список модулей");
+  if (data.modules.size() > kMaxModules)
+    return platform::Error{"Не удалось сохранить проект", path,
+                           "в списке больше " + std::to_string(kMaxModules) + " модулей"};
   return platform::Ok{};
 }
 
@@ -117,7 +121,13 @@ platform::Result<ProjectData> DecodeProject(std::string_view bytes, const std::s
   if (in.remaining() == 0) return data;  // no modules: the file ends after the editor path
   auto count = in.Int32("число модулей");
   if (!count) return count.error();
-  if (*count < 1) return data;
+  if (*count < 1) {
+    if (in.remaining() != 0) return in.Fault("лишние байты после поля «число модулей»");
+    return data;
+  }
+  if (static_cast<std::uint32_t>(*count) > kMaxModules)
+    return in.Fault("число модулей " + std::to_string(*count) + " больше допустимого (" +
+                    std::to_string(kMaxModules) + ")");
   // Every module takes at least its 4-byte length: a count the rest of the
   // file cannot hold is a broken file, and is refused before anything is
   // allocated for it.
@@ -129,26 +139,23 @@ platform::Result<ProjectData> DecodeProject(std::string_view bytes, const std::s
     if (!s) return s.error();
     data.modules.push_back(std::move(*s));
   }
+  // The count says where the file ends: more bytes mean a count that was
+  // changed, and modules that would be lost without a word.
+  if (in.remaining() != 0)
+    return in.Fault("лишние байты после модуля " + std::to_string(*count));
   return data;
 }
 
 platform::Status SaveProjectFile(const std::string& path, const ProjectData& data) {
   if (auto ok = CheckEncodable(data, path); !ok) return ok;
-  if (auto written = platform::WriteFileAtomically(path, EncodeProject(data)); !written) {
-    auto e = written.error();
-    e.what = "Не удалось сохранить проект";
-    return e;
-  }
+  if (auto written = platform::WriteFileAtomically(path, EncodeProject(data)); !written)
+    return written.error().As("Не удалось сохранить проект");
   return platform::Ok{};
 }
 
 platform::Result<ProjectData> LoadProjectFile(const std::string& path) {
   auto bytes = platform::ReadWholeFile(path, kMaxProjectFileBytes);
-  if (!bytes) {
-    auto e = bytes.error();
-    e.what = "Не удалось открыть проект";
-    return e;
-  }
+  if (!bytes) return bytes.error().As("Не удалось открыть проект");
   return DecodeProject(*bytes, path);
 }
 

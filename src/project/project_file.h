@@ -17,6 +17,11 @@
 namespace project {
 
 inline constexpr std::size_t kMaxStringBytes = 1023;
+// No colony is split into anywhere near this many modules. The bound keeps a
+// damaged or hostile file of millions of empty names from taking the memory
+// and the time of every reader: such a file is refused, and Save refuses to
+// write one.
+inline constexpr std::size_t kMaxModules = 100000;
 
 struct Geometry {
   std::int32_t height = 0;
@@ -35,8 +40,9 @@ struct ProjectData {
   friend bool operator==(const ProjectData&, const ProjectData&) = default;
 };
 
-// Refuses a string of 1024 bytes or more, naming the field; path is the
-// project file the error is about.
+// Refuses a string of 1024 bytes or more, naming the field, and a list of
+// more than kMaxModules modules; path is the project file the error is
+// about.
 platform::Status CheckEncodable(const ProjectData& data, const std::string& path);
 
 // The file's bytes. Strings longer than kMaxStringBytes must have been
@@ -44,11 +50,11 @@ platform::Status CheckEncodable(const ProjectData& data, const std::string& path
 std::string EncodeProject(const ProjectData& data);
 
 // All or nothing: a file that ends inside a field, holds a length outside
-// 0..1023, or a module count its remaining bytes cannot hold is refused,
-// naming path and the fault. A file that ends right after the editor path,
-// or a count below 1, means no modules. A string holding a zero byte ends
-// before it, as the edit fields take it. Bytes after the last module are
-// ignored.
+// 0..1023, a module count above kMaxModules or more than its remaining
+// bytes can hold, or bytes after its last field, is refused, naming path and
+// the fault. A file that ends right after the editor path, or right after a
+// count below 1, means no modules. A string holding a zero byte ends before
+// it, as the edit fields take it.
 platform::Result<ProjectData> DecodeProject(std::string_view bytes, const std::string& path);
 
 // Whole-file helpers: Save writes beside the target and moves the new file

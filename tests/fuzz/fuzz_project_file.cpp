@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the project-file decoder. Besides the crashes,
 // leaks and undefined behaviour the sanitizers catch, every file the decoder
 // accepts must survive a round trip: encoding what it decoded and decoding
-// that again gives the same project, and encoding is stable from then on.
+// that again gives the same project, and encoding is stable from then on;
+// and a byte appended to a valid file makes it one the decoder refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,5 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again) Fail("an encoded project does not decode");
   if (!(*again == first)) Fail("round trip changed the project");
   if (project::EncodeProject(*again) != encoded) Fail("encoding is not stable");
+
+  // The last field says where a project ends: any byte after it is a
+  // damaged file, never a project with something quietly left out.
+  if (project::DecodeProject(encoded + static_cast<char>(size & 0xFF), path))
+    Fail("bytes after a valid project were taken");
   return 0;
 }

@@ -55,10 +55,22 @@ TEST(ProjectFile, CyrillicAndSpacesComeBackUnchanged) {
 TEST(ProjectFile, CountBelowOneMeansNoModules) {
   for (std::int32_t count : {0, -1, INT32_MIN}) {
     SCOPED_TRACE(count);
-    auto back = DecodeProject(Head() + Int32(count) + Str("ignored"), "p.txp");
+    auto back = DecodeProject(Head() + Int32(count), "p.txp");
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->modules.empty());
   }
+}
+
+TEST(ProjectFile, AsManyModulesAsTheBoundAllowsAreTaken) {
+  std::string bytes = Head() + Int32(static_cast<std::int32_t>(kMaxModules));
+  for (std::size_t i = 0; i < kMaxModules; ++i) bytes += Int32(0);
+  auto back = DecodeProject(bytes, "p.txp");
+  ASSERT_TRUE(back) << platform::RenderBytes(back.error());
+  EXPECT_EQ(back->modules.size(), kMaxModules);
+  EXPECT_TRUE(CheckEncodable(*back, "p.txp"));
+  back->modules.emplace_back();
+  EXPECT_EQ(platform::RenderBytes(CheckEncodable(*back, "p.txp").error()),
+            "Не удалось сохранить проект p.txp: в списке больше 100000 модулей");
 }
 
 TEST(ProjectFile, ZeroByteEndsTheText) {
@@ -85,7 +97,13 @@ TEST(ProjectFile, BrokenFilesAreRefusedNamingTheFault) {
        "недопустимая длина 1024 в поле «путь к колонии-противнику»"},
       {"ends inside the count", head + "\x02\x00", "файл обрывается в поле «число модулей»"},
       {"count beyond the file", head + Int32(3) + Str("a") + Str("b"), "число модулей 3 больше, чем в файле"},
-      {"huge count", head + Int32(INT32_MAX), "число модулей 2147483647 больше, чем в файле"},
+      {"huge count", head + Int32(INT32_MAX), "число модулей 2147483647 больше допустимого (100000)"},
+      {"count above the bound", head + Int32(100001) + std::string(400004, '\0'),
+       "число модулей 100001 больше допустимого (100000)"},
+      {"bytes after a count of 0", head + Int32(0) + Str("ignored"), "лишние байты после поля «число модулей»"},
+      {"bytes after a count of -1", head + Int32(-1) + "x", "лишние байты после поля «число модулей»"},
+      {"count patched from 3 to 2", head + Int32(2) + Str("a") + Str("b") + Str("c"), "лишние байты после модуля 2"},
+      {"a byte appended", EncodeProject(Golden()) + "x", "лишние байты после модуля 1"},
       {"ends inside a module", head + Int32(2) + Str("a") + Int32(5) + "ab", "файл обрывается в поле «модуль 2»"},
   };
   for (const auto& c : cases) {

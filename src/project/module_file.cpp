@@ -1,0 +1,16 @@
+#include "project/module_file.h"
+
+namespace project {
+
+platform::Result<platform::File> OpenModule(const std::vector<std::string>& modules,
+                                            std::size_t index) {
+  const std::string& path = modules[index];
+  if (path.empty())
+    return platform::Error{std::string(kCannotReadModule) + " №" + std::to_string(index + 1), "",
+                           "путь к нему пуст"};
+  auto file = platform::File::OpenRead(path);
+  if (!file) return file.error().As(kCannotReadModule);
+  return file;
+}
+
+}  // namespace project

@@ -1,0 +1,176 @@
+// The file plumbing every command stands on: streaming through one buffer,
+// replacing a file through a temporary one, and errors that name the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/file.h"
+#include "temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing_support::ListDir;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919u) >> 3);
+  return bytes;
+}
+
+TEST(ChunkReader, StreamsAndCopiesFilesWholeThroughItsBuffer) {
+  TempDir dir;
+  const std::string big = Pattern(3 * ChunkReader::kBufferBytes + 17);
+  const std::string in = dir.Write("in.bin", big);
+  ChunkReader reader;
+
+  auto file = File::OpenRead(in);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->size(), big.size());
+  std::string seen;
+  int chunks = 0;
+  ASSERT_TRUE(reader.ForEachChunk(*file, [&](std::string_view chunk) {
+    EXPECT_LE(chunk.size(), ChunkReader::kBufferBytes);
+    seen += chunk;
+    return ++chunks < 2;  // stopping stops the walk
+  }));
+  EXPECT_EQ(chunks, 2);
+  EXPECT_EQ(seen, big.substr(0, seen.size()));
+  ASSERT_TRUE(file->Close());
+
+  auto out = AtomicFile::Create(dir.Path("out.bin"));
+  ASSERT_TRUE(out);
+  for (int i = 0; i < 2; ++i) {
+    auto again = File::OpenRead(in);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(reader.CopyTo(*again, out->file()));
+  }
+  ASSERT_TRUE(out->Commit(AtomicFile::Durability::kDerived));
+  EXPECT_TRUE(ReadFile(dir.Path("out.bin")) == big + big);
+}
+
+TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndLeavesNothingElse) {
+  TempDir dir;
+  const std::string target = dir.Write("army.txp", "old");
+  for (auto durability : {AtomicFile::Durability::kDerived, AtomicFile::Durability::kDurable}) {
+    {
+      auto file = AtomicFile::Create(target);
+      ASSERT_TRUE(file);
+      ASSERT_TRUE(file->file().Write("never", 5));
+      EXPECT_EQ(ReadFile(target), "old");
+      EXPECT_EQ(ListDir(dir.dir()).substr(0, 21), "army.txp ~ColonyGlue-");
+    }  // left without Commit: the temporary file goes
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(ListDir(dir.dir()), "army.txp");
+
+    auto file = AtomicFile::Create(target);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->file().Write("new", 3));
+    ASSERT_TRUE(file->Commit(durability));
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ListDir(dir.dir()), "army.txp");
+    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+  }
+}
+
+TEST(AtomicFile, TwoWritersOfOneTargetEachWriteAFileOfTheirOwn) {
+  TempDir dir;
+  const std::string target = dir.Path("p.txc");
+  auto first = AtomicFile::Create(target);
+  auto second = AtomicFile::Create(target);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->file().id(), second->file().id());
+  ASSERT_TRUE(first->file().Write("first whole", 11));
+  ASSERT_TRUE(second->file().Write("second whole", 12));
+  ASSERT_TRUE(first->Commit(AtomicFile::Durability::kDerived));
+  EXPECT_EQ(ReadFile(target), "first whole");
+  ASSERT_TRUE(second->Commit(AtomicFile::Durability::kDerived));
+  EXPECT_EQ(ReadFile(target), "second whole");
+  EXPECT_EQ(ListDir(dir.dir()), "p.txc");
+}
+
+TEST(AtomicFile, ALongLegalNameIsNotMadeTooLongByTheTemporaryOne) {
+  TempDir dir;
+  const std::string target = dir.Path(std::string(251, 'n') + ".txc");
+  ASSERT_TRUE(WriteFileAtomically(target, "glued"));
+  EXPECT_EQ(ReadFile(target), "glued");
+}
+
+TEST(AtomicFile, FailuresNameTheTarget) {
+  TempDir dir;
+  const std::string nowhere = dir.Path("no such folder/army.txp");
+  auto missingFolder = WriteFileAtomically(nowhere, "x");
+  ASSERT_FALSE(missingFolder);
+  EXPECT_EQ(missingFolder.error().file, nowhere);
+  EXPECT_EQ(missingFolder.error().reason, "путь не найден");
+
+  // A folder where the file should go: the move over it fails.
+  const std::string folder = dir.Path("taken.txp");
+  std::filesystem::create_directory(folder);
+  auto taken = WriteFileAtomically(folder, "x");
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().file, folder);
+  EXPECT_EQ(ListDir(dir.dir()), "taken.txp");
+}
+
+TEST(File, OpenReadRefusesWhatIsNoRegularFileAndNamesIt) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path("folder.txm"));
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {dir.Path("missing.txm"), "файл не найден"},
+      {dir.Path("folder.txm"), "это папка, а не файл"},
+      {dir.Path("no such folder/a.txm"), "путь не найден"},
+  };
+  for (const auto& c : cases) {
+    auto file = File::OpenRead(c.path);
+    ASSERT_FALSE(file) << c.path;
+    EXPECT_EQ(file.error().file, c.path);
+    EXPECT_EQ(file.error().reason, c.reason) << c.path;
+    EXPECT_EQ(file.error().what, "");
+  }
+}
+
+TEST(File, CreateNewNeverTakesAnExistingFile) {
+  TempDir dir;
+  const std::string existing = dir.Write("taken.tmp", "someone's");
+  auto file = File::CreateNew(existing, dir.Path("army.txc"));
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().file, dir.Path("army.txc"));
+  EXPECT_EQ(ReadFile(existing), "someone's");
+}
+
+TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesMore) {
+  TempDir dir;
+  const std::string path = dir.Write("p.txp", Pattern(100000));
+  auto whole = ReadWholeFile(path, 100000);
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(*whole == Pattern(100000));
+  auto over = ReadWholeFile(path, 99999);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(RenderBytes(over.error().As("Не удалось открыть проект")),
+            "Не удалось открыть проект " + path + ": файл слишком велик");
+}
+
+TEST(SameFile, OneFileHoweverSpelledAndNamesWhereNothingIsThere) {
+  TempDir dir;
+  const std::string file = dir.Write("p.txp", "x");
+  const std::string other = dir.Write("q.txp", "x");
+  std::filesystem::create_directory(dir.Path("sub"));
+  const std::string roundabout = dir.Path("sub/../p.txp");
+  EXPECT_TRUE(SameFile(file, file));
+  EXPECT_TRUE(SameFile(file, roundabout));
+  EXPECT_FALSE(SameFile(file, other));
+  EXPECT_TRUE(SameFile(dir.Path("none.txc"), dir.Path("none.txc")));
+  EXPECT_FALSE(SameFile(dir.Path("none.txc"), dir.Path("none.txp")));
+  EXPECT_EQ(IdOf(dir.Path("none.txc")), std::nullopt);
+  EXPECT_EQ(IdOf(file), IdOf(roundabout));
+}
+
+}  // namespace
+}  // namespace platform
