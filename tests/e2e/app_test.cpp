@@ -39,7 +39,7 @@ void PrintTo(const WindowState& s, std::ostream* os) {
 }
 
 void AppTest::SetUp() {
-  dir_ = std::make_unique<TempFolder>();
+  dir_ = std::make_unique<TempDir>();
   log_ = StandinLog(*dir_ / L"standin.log");
   app_ = std::make_unique<App>(dir_->path(), log_.path());
   ASSERT_NE(app_->main(), nullptr);
@@ -87,7 +87,7 @@ std::vector<std::wstring> AppTest::FilesHere() const {
 
 namespace {
 
-std::wstring CopyInto(const TempFolder& dir, const std::wstring& from) {
+std::wstring CopyInto(const TempDir& dir, const std::wstring& from) {
   std::wstring name = from.substr(from.find_last_of(L'\\') + 1);
   std::wstring to = dir / name;
   EXPECT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << "cannot copy " << Narrow(from);

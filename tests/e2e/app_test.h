@@ -97,7 +97,7 @@ class AppTest : public ::testing::Test {
   WindowState State() const;
   void ExpectNoDialog() const;
 
-  std::unique_ptr<TempFolder> dir_;
+  std::unique_ptr<TempDir> dir_;
   StandinLog log_{L""};
   std::unique_ptr<App> app_;
 };

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -104,28 +103,6 @@ void WriteBytes(const std::wstring& path, std::string_view bytes) {
 
 bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-TempFolder::TempFolder() {
-  static std::atomic<unsigned> counter{0};
-  wchar_t base[MAX_PATH + 1];
-  DWORD n = GetTempPathW(MAX_PATH + 1, base);
-  std::wstring root(base, n);
-  if (!root.empty() && root.back() == L'\\') root.pop_back();
-  for (;;) {
-    path_ = root + L"\\colony e2e " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(counter++);
-    if (CreateDirectoryW(path_.c_str(), nullptr)) break;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      ADD_FAILURE() << "cannot create a temporary folder " << Narrow(path_);
-      break;
-    }
-  }
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(path_), ignored);
 }
 
 bool StandinRun::Has(std::string_view event) const {

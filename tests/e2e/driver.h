@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "temp_dir.h"
 
 namespace e2e {
 
@@ -53,21 +54,9 @@ std::optional<std::string> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, std::string_view bytes);
 bool Exists(const std::wstring& path);
 
-// A fresh folder under the system's temporary folder, its name holding a
-// space so every path the tests pass around needs quoting; removed with all
-// it holds when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::wstring& path() const { return path_; }
-  std::wstring operator/(std::wstring_view name) const { return path_ + L"\\" + std::wstring(name); }
-
- private:
-  std::wstring path_;
-};
+// A fresh folder for each test, its name holding a space so every path the
+// tests pass around needs quoting; *dir / L"name" is a path in it.
+using testing_support::TempDir;
 
 // One line of the stand-ins' shared log: "<tag> <pid> <event> <rest>".
 struct LogEntry {
