@@ -9,27 +9,6 @@
 
 namespace e2e {
 
-std::string Le32(std::int32_t value) {
-  auto v = static_cast<std::uint32_t>(value);
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return out;
-}
-
-std::string Field(const std::string& bytes) {
-  return Le32(static_cast<std::int32_t>(bytes.size())) + bytes;
-}
-
-std::string ProjectBytes::Encode() const {
-  std::string out = Le32(height) + Le32(width) + Le32(left) + Le32(top);
-  out += Field(opponent) + Field(game) + Field(editor);
-  if (!modules.empty() || writeZeroCount) {
-    out += Le32(static_cast<std::int32_t>(modules.size()));
-    for (const std::string& m : modules) out += Field(m);
-  }
-  return out;
-}
-
 void PrintTo(const WindowState& s, std::ostream* os) {
   *os << "{caption \"" << Narrow(s.caption) << "\", edits \"" << Narrow(s.edit1) << "\" \""
       << Narrow(s.edit2) << "\" \"" << Narrow(s.edit3) << "\", items [";

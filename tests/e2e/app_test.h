@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "project_bytes.h"
 #include "ui/ids.h"
 
 namespace e2e {
@@ -23,17 +24,9 @@ inline const std::wstring kAppTitle = L"ColonyGlue";
 // Paths and project strings are bytes in the system's ANSI code page.
 inline std::string Ansi(const std::wstring& text) { return platform::WideToAnsi(text); }
 
-// A project file as the format lays it out, written here byte by byte
-// so the program's own encoder is not what checks itself.
-struct ProjectBytes {
-  std::int32_t height = 480, width = 326, left = 0, top = 0;
-  std::string opponent, game, editor;
-  std::vector<std::string> modules;
-  bool writeZeroCount = false;  // a count field of 0 instead of none
-  std::string Encode() const;
-};
-std::string Le32(std::int32_t value);
-std::string Field(const std::string& bytes);
+using testing_support::Int32;
+using testing_support::ProjectBytes;
+using testing_support::Str;
 
 // Everything the window shows of the project, to see that a step changed
 // nothing.

@@ -134,10 +134,11 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
   app_->SetText(IDE_EDIT1, L"enemy.col");
   ProjectBytes good{300, 400, 20, 30, "o", "g", "e", {"m1.txm", "m2.txm"}};
   std::string whole = good.Encode();
-  std::string huge = Le32(300) + Le32(400) + Le32(20) + Le32(30) + Le32(1024) + std::string(1024, 'o');
-  std::string negative = Le32(300) + Le32(400) + Le32(20) + Le32(30) + Le32(-1) + "o";
-  std::string tooMany = ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Le32(3) +
-                        Field("m1.txm");
+  std::string head = Int32(300) + Int32(400) + Int32(20) + Int32(30);
+  std::string huge = head + Int32(1024) + std::string(1024, 'o');
+  std::string negative = head + Int32(-1) + "o";
+  std::string tooMany = ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Int32(3) +
+                        Str("m1.txm");
   struct Case {
     const char* what;
     const wchar_t* name;
