@@ -186,9 +186,4 @@ class App {
   std::wstring logPath_;
 };
 
-// Screenshots: the screen's pixels inside rect, written as a PNG file.
-bool SaveScreenshot(const RECT& rect, const std::wstring& pngPath);
-// Distinct colours among the pixels of rect (a blank capture has one).
-std::size_t DistinctColours(const RECT& rect);
-
 }  // namespace e2e
