@@ -78,7 +78,7 @@ std::wstring CopyInto(const TempDir& dir, const std::wstring& from) {
 std::wstring AppTest::CopyGameStandin() { return CopyInto(*dir_, GameStandinExe()); }
 std::wstring AppTest::CopyEditorStandin() { return CopyInto(*dir_, EditorStandinExe()); }
 
-std::wstring AppTest::ChooseInDialog(int command, const std::wstring& path) {
+std::wstring AppTest::ChooseInDialog(const Command& command, const std::wstring& path) {
   app_->Press(command);
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return {};
@@ -89,7 +89,7 @@ std::wstring AppTest::ChooseInDialog(int command, const std::wstring& path) {
   return pattern;
 }
 
-std::wstring AppTest::CancelDialog(int command) {
+std::wstring AppTest::CancelDialog(const Command& command) {
   app_->Press(command);
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return {};
@@ -125,7 +125,7 @@ void AppTest::ExpectErrorBox(const std::vector<std::wstring>& pieces) {
 
 AppTest::InputSeen AppTest::FindErrorLine(const std::wstring& text) {
   InputSeen seen;
-  app_->Press(IDM_TOOLBUTTON11);
+  app_->Press(kFindErrorLine);
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return seen;
   HWND edit = GetDlgItem(dlg, IDC_INPUTQUERY_EDIT);

@@ -60,10 +60,10 @@ class AppTest : public ::testing::Test {
 
   // Presses a command that shows a file dialog and chooses path in it.
   // Returns the pattern the dialog's file name box opened with.
-  std::wstring ChooseInDialog(int command, const std::wstring& path);
+  std::wstring ChooseInDialog(const Command& command, const std::wstring& path);
   // Presses a command that shows a file dialog and cancels it.
-  std::wstring CancelDialog(int command);
-  void AddModule(const std::wstring& path) { ChooseInDialog(IDM_TOOLBUTTON4, path); }
+  std::wstring CancelDialog(const Command& command);
+  void AddModule(const std::wstring& path) { ChooseInDialog(kAddModule, path); }
 
   // Waits for the error box, reads it, presses OK and waits until the
   // program is back in its message loop.

@@ -439,10 +439,9 @@ HWND App::Control(int id) const {
   return hwnd;
 }
 
-void App::Press(int id) {
-  // The toolbar sends its buttons' commands with itself as the control.
-  HWND control = FindDescendant(main_, id >= IDM_TOOLBUTTON1 ? IDC_TOOLBAR1 : id);
-  Post(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+void App::Press(const Command& command) {
+  HWND sender = FindDescendant(main_, command.sender);
+  Post(main_, WM_COMMAND, MAKEWPARAM(command.id, BN_CLICKED), reinterpret_cast<LPARAM>(sender));
 }
 
 void App::Sync() {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands.h"
 #include "platform/encoding.h"
 #include "temp_dir.h"
 
@@ -150,9 +151,9 @@ class App {
   bool Running() const;
   HWND Control(int id) const;
 
-  // Presses a toolbar button or a picker: its WM_COMMAND is posted, never
+  // Clicks a toolbar button or a picker: its WM_COMMAND is posted, never
   // sent, since the handler may sit in a modal dialog for a long time.
-  void Press(int id);
+  void Press(const Command& command);
   // Returns once every command posted before has run to its end or into a
   // modal dialog: a marker posted behind them is seen to be handled.
   void Sync();
