@@ -10,15 +10,20 @@
 #include <vector>
 
 #include "driver.h"
+#include "project/project_state.h"
 #include "project_bytes.h"
 #include "ui/ids.h"
 
 namespace e2e {
 
-inline const std::wstring kDefaultTitle = L"Склеиватель и запускатель колонний Velmoran";
-inline const std::wstring kDefaultOpponent = L"Вражья колонния";
-inline const std::wstring kDefaultGame = L"Velmoran.exe";
-inline const std::wstring kDefaultEditor = L"Far.lnk";
+// What the window shows before any project: the program's own defaults.
+inline const std::wstring kDefaultTitle = Widen(project::kDefaultTitleUtf8);
+inline const std::wstring kDefaultOpponent = Widen(project::kDefaultOpponent);
+inline const std::wstring kDefaultGame = Widen(project::kDefaultGame);
+inline const std::wstring kDefaultEditor = Widen(project::kDefaultEditor);
+// The error box's caption is the program's file name without its
+// extension. Written out, not derived: it is how the tests see that the
+// program is ColonyGlue.exe.
 inline const std::wstring kAppTitle = L"ColonyGlue";
 
 // Paths and project strings are bytes in the system's ANSI code page.

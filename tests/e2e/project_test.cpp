@@ -109,7 +109,7 @@ TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
   EXPECT_EQ(app_->Caption(), project);
   RECT r = app_->Bounds();
   EXPECT_EQ(ReadBytes(project), (ProjectBytes{r.bottom - r.top, r.right - r.left, r.left, r.top,
-                                              "e.col", "Velmoran.exe", "Far.lnk", {}}
+                                              "e.col", Ansi(kDefaultGame), Ansi(kDefaultEditor), {}}
                                      .Encode()));
 }
 
