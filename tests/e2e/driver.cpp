@@ -49,13 +49,7 @@ std::wstring WindowsPath(std::string_view path) {
   return out;
 }
 
-std::wstring ColonyGlueExe() {
-#ifdef COLONY_GLUE_EXE
-  return FromBuildPath(COLONY_GLUE_EXE);
-#else
-  return {};
-#endif
-}
+std::wstring ColonyGlueExe() { return FromBuildPath(COLONY_GLUE_EXE); }
 std::wstring GameStandinExe() { return FromBuildPath(COLONY_GAME_STANDIN); }
 std::wstring EditorStandinExe() { return FromBuildPath(COLONY_EDITOR_STANDIN); }
 std::wstring ArtifactDir() { return FromBuildPath(COLONY_ARTIFACT_DIR); }
