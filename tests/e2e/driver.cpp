@@ -40,6 +40,34 @@ void PumpOwnMessages() {
 
 std::wstring FromBuildPath(const char* path) { return WindowsPath(path); }
 
+// The window searches' callbacks: CALLBACK (stdcall on i686), which no
+// lambda converts to.
+struct DescendantSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchDescendant(HWND hwnd, LPARAM p) {
+  auto* s = reinterpret_cast<DescendantSearch*>(p);
+  if (GetDlgCtrlID(hwnd) != s->id) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+struct TopLevelSearch {
+  DWORD pid;
+  std::wstring_view className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM p) {
+  auto* s = reinterpret_cast<TopLevelSearch*>(p);
+  if (ProcessOf(hwnd) == s->pid && IsWindowVisible(hwnd) && ClassOf(hwnd) == s->className) {
+    s->found.push_back(hwnd);
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 std::wstring WindowsPath(std::string_view path) {
@@ -236,39 +264,14 @@ std::wstring TextOf(HWND hwnd) {
 }
 
 HWND FindDescendant(HWND parent, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (GetDlgCtrlID(hwnd) == s->id) {
-          s->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  DescendantSearch search{id, nullptr};
+  EnumChildWindows(parent, MatchDescendant, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
 std::vector<HWND> TopLevelWindows(DWORD pid, std::wstring_view className) {
-  struct Search {
-    DWORD pid;
-    std::wstring_view className;
-    std::vector<HWND> found;
-  } search{pid, className, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (ProcessOf(hwnd) == s->pid && IsWindowVisible(hwnd) && ClassOf(hwnd) == s->className) {
-          s->found.push_back(hwnd);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TopLevelSearch search{pid, className, {}};
+  EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

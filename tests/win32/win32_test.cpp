@@ -145,18 +145,20 @@ class TopLevel {
   HWND hwnd_ = nullptr;
 };
 
+// EnumWindows' callback: CALLBACK (stdcall on i686), which no lambda
+// converts to.
+BOOL CALLBACK AppendWindow(HWND hwnd, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  return TRUE;
+}
+
 TEST(Win32Desktop, WalksTheTopLevelWindowsInTheSystemsOrder) {
   Received received;
   TopLevel first(L"Garnovex first", &received);
   TopLevel second(L"Garnovex second", &received);
   ASSERT_TRUE(first.hwnd() && second.hwnd());
   std::vector<HWND> expected;
-  EnumWindows(
-      [](HWND hwnd, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&expected));
+  EnumWindows(AppendWindow, reinterpret_cast<LPARAM>(&expected));
   platform::Win32Desktop desktop;
   std::vector<HWND> walked;
   desktop.EnumTopLevel([&](platform::WindowId id) {
