@@ -9,27 +9,6 @@
 
 namespace e2e {
 
-std::string Le32(std::int32_t value) {
-  auto v = static_cast<std::uint32_t>(value);
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return out;
-}
-
-std::string Field(const std::string& bytes) {
-  return Le32(static_cast<std::int32_t>(bytes.size())) + bytes;
-}
-
-std::string ProjectBytes::Encode() const {
-  std::string out = Le32(height) + Le32(width) + Le32(left) + Le32(top);
-  out += Field(opponent) + Field(game) + Field(editor);
-  if (!modules.empty() || writeZeroCount) {
-    out += Le32(static_cast<std::int32_t>(modules.size()));
-    for (const std::string& m : modules) out += Field(m);
-  }
-  return out;
-}
-
 void PrintTo(const WindowState& s, std::ostream* os) {
   *os << "{caption \"" << Narrow(s.caption) << "\", edits \"" << Narrow(s.edit1) << "\" \""
       << Narrow(s.edit2) << "\" \"" << Narrow(s.edit3) << "\", items [";
@@ -39,7 +18,7 @@ void PrintTo(const WindowState& s, std::ostream* os) {
 }
 
 void AppTest::SetUp() {
-  dir_ = std::make_unique<TempFolder>();
+  dir_ = std::make_unique<TempDir>();
   log_ = StandinLog(*dir_ / L"standin.log");
   app_ = std::make_unique<App>(dir_->path(), log_.path());
   ASSERT_NE(app_->main(), nullptr);
@@ -87,7 +66,7 @@ std::vector<std::wstring> AppTest::FilesHere() const {
 
 namespace {
 
-std::wstring CopyInto(const TempFolder& dir, const std::wstring& from) {
+std::wstring CopyInto(const TempDir& dir, const std::wstring& from) {
   std::wstring name = from.substr(from.find_last_of(L'\\') + 1);
   std::wstring to = dir / name;
   EXPECT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << "cannot copy " << Narrow(from);
@@ -99,7 +78,7 @@ std::wstring CopyInto(const TempFolder& dir, const std::wstring& from) {
 std::wstring AppTest::CopyGameStandin() { return CopyInto(*dir_, GameStandinExe()); }
 std::wstring AppTest::CopyEditorStandin() { return CopyInto(*dir_, EditorStandinExe()); }
 
-std::wstring AppTest::ChooseInDialog(int command, const std::wstring& path) {
+std::wstring AppTest::ChooseInDialog(const Command& command, const std::wstring& path) {
   app_->Press(command);
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return {};
@@ -110,7 +89,7 @@ std::wstring AppTest::ChooseInDialog(int command, const std::wstring& path) {
   return pattern;
 }
 
-std::wstring AppTest::CancelDialog(int command) {
+std::wstring AppTest::CancelDialog(const Command& command) {
   app_->Press(command);
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return {};
@@ -146,7 +125,7 @@ void AppTest::ExpectErrorBox(const std::vector<std::wstring>& pieces) {
 
 AppTest::InputSeen AppTest::FindErrorLine(const std::wstring& text) {
   InputSeen seen;
-  app_->Press(IDM_TOOLBUTTON11);
+  app_->Press(kFindErrorLine);
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return seen;
   HWND edit = GetDlgItem(dlg, IDC_INPUTQUERY_EDIT);

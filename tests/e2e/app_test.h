@@ -10,30 +10,28 @@
 #include <vector>
 
 #include "driver.h"
+#include "project/project_state.h"
+#include "project_bytes.h"
 #include "ui/ids.h"
 
 namespace e2e {
 
-inline const std::wstring kDefaultTitle = L"Склеиватель и запускатель колонний Velmoran";
-inline const std::wstring kDefaultOpponent = L"Вражья колонния";
-inline const std::wstring kDefaultGame = L"Velmoran.exe";
-inline const std::wstring kDefaultEditor = L"Far.lnk";
+// What the window shows before any project: the program's own defaults.
+inline const std::wstring kDefaultTitle = Widen(project::kDefaultTitleUtf8);
+inline const std::wstring kDefaultOpponent = Widen(project::kDefaultOpponent);
+inline const std::wstring kDefaultGame = Widen(project::kDefaultGame);
+inline const std::wstring kDefaultEditor = Widen(project::kDefaultEditor);
+// The error box's caption is the program's file name without its
+// extension. Written out, not derived: it is how the tests see that the
+// program is ColonyGlue.exe.
 inline const std::wstring kAppTitle = L"ColonyGlue";
 
 // Paths and project strings are bytes in the system's ANSI code page.
 inline std::string Ansi(const std::wstring& text) { return platform::WideToAnsi(text); }
 
-// A project file as the format lays it out, written here byte by byte
-// so the program's own encoder is not what checks itself.
-struct ProjectBytes {
-  std::int32_t height = 480, width = 326, left = 0, top = 0;
-  std::string opponent, game, editor;
-  std::vector<std::string> modules;
-  bool writeZeroCount = false;  // a count field of 0 instead of none
-  std::string Encode() const;
-};
-std::string Le32(std::int32_t value);
-std::string Field(const std::string& bytes);
+using testing_support::Int32;
+using testing_support::ProjectBytes;
+using testing_support::Str;
 
 // Everything the window shows of the project, to see that a step changed
 // nothing.
@@ -67,10 +65,10 @@ class AppTest : public ::testing::Test {
 
   // Presses a command that shows a file dialog and chooses path in it.
   // Returns the pattern the dialog's file name box opened with.
-  std::wstring ChooseInDialog(int command, const std::wstring& path);
+  std::wstring ChooseInDialog(const Command& command, const std::wstring& path);
   // Presses a command that shows a file dialog and cancels it.
-  std::wstring CancelDialog(int command);
-  void AddModule(const std::wstring& path) { ChooseInDialog(IDM_TOOLBUTTON4, path); }
+  std::wstring CancelDialog(const Command& command);
+  void AddModule(const std::wstring& path) { ChooseInDialog(kAddModule, path); }
 
   // Waits for the error box, reads it, presses OK and waits until the
   // program is back in its message loop.
@@ -97,7 +95,7 @@ class AppTest : public ::testing::Test {
   WindowState State() const;
   void ExpectNoDialog() const;
 
-  std::unique_ptr<TempFolder> dir_;
+  std::unique_ptr<TempDir> dir_;
   StandinLog log_{L""};
   std::unique_ptr<App> app_;
 };

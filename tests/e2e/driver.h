@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "commands.h"
 #include "platform/encoding.h"
+#include "temp_dir.h"
 
 namespace e2e {
 
@@ -53,21 +55,9 @@ std::optional<std::string> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, std::string_view bytes);
 bool Exists(const std::wstring& path);
 
-// A fresh folder under the system's temporary folder, its name holding a
-// space so every path the tests pass around needs quoting; removed with all
-// it holds when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::wstring& path() const { return path_; }
-  std::wstring operator/(std::wstring_view name) const { return path_ + L"\\" + std::wstring(name); }
-
- private:
-  std::wstring path_;
-};
+// A fresh folder for each test, its name holding a space so every path the
+// tests pass around needs quoting; *dir / L"name" is a path in it.
+using testing_support::TempDir;
 
 // One line of the stand-ins' shared log: "<tag> <pid> <event> <rest>".
 struct LogEntry {
@@ -161,9 +151,9 @@ class App {
   bool Running() const;
   HWND Control(int id) const;
 
-  // Presses a toolbar button or a picker: its WM_COMMAND is posted, never
+  // Clicks a toolbar button or a picker: its WM_COMMAND is posted, never
   // sent, since the handler may sit in a modal dialog for a long time.
-  void Press(int id);
+  void Press(const Command& command);
   // Returns once every command posted before has run to its end or into a
   // modal dialog: a marker posted behind them is seen to be handled.
   void Sync();
@@ -196,10 +186,5 @@ class App {
   HWND main_ = nullptr;
   std::wstring logPath_;
 };
-
-// Screenshots: the screen's pixels inside rect, written as a PNG file.
-bool SaveScreenshot(const RECT& rect, const std::wstring& pngPath);
-// Distinct colours among the pixels of rect (a blank capture has one).
-std::size_t DistinctColours(const RECT& rect);
 
 }  // namespace e2e

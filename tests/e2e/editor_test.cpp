@@ -84,7 +84,7 @@ TEST_F(EditorBridge, TextThatIsNoNumberShowsTheConversionErrorAndChangesNothing)
 
 TEST_F(EditorBridge, CancellingTheLineDialogStartsNothing) {
   WindowState before = State();
-  app_->Press(IDM_TOOLBUTTON11);
+  app_->Press(kFindErrorLine);
   HWND dlg = app_->WaitDialog();
   ASSERT_NE(dlg, nullptr);
   Send(GetDlgItem(dlg, IDC_INPUTQUERY_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"4"));
@@ -119,8 +119,8 @@ TEST_F(EditorBridge, AMissingModuleBeforeTheLineIsReported) {
   std::wstring missing = *dir_ / L"gone.txm";
   AddModule(missing);
   app_->ClickItem(2);
-  app_->Press(IDM_TOOLBUTTON6);
-  app_->Press(IDM_TOOLBUTTON6);
+  app_->Press(kMoveUp);
+  app_->Press(kMoveUp);
   app_->Sync();
   ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{missing, a_, b_}));
   FindErrorLine(L"2");

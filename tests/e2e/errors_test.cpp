@@ -52,11 +52,11 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
                    {Ansi(a), Ansi(missing), Ansi(b)}}
           .Encode());
   std::wstring glued = MakeFile(L"army.txc", "the colony glued before");
-  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ChooseInDialog(kOpenProject, project);
   WindowState before = State();
   std::vector<std::wstring> files = FilesHere();
 
-  app_->Press(IDM_TOOLBUTTON8);
+  app_->Press(kGlueAndRun);
   HWND box = app_->WaitDialog();
   ASSERT_NE(box, nullptr);
   // The game would have been started before the box showed.
@@ -70,7 +70,7 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
 
   // With the module back, the same project glues and runs.
   MakeFile(L"missing module.txm", "m\r\n");
-  app_->Press(IDM_TOOLBUTTON8);
+  app_->Press(kGlueAndRun);
   ASSERT_TRUE(WaitFor([&] {
     auto runs = GameRuns();
     return runs.size() == 1 && runs[0].Has("maximized");
@@ -84,11 +84,11 @@ TEST_F(Failures, AProjectPathEndingInCIsNeverOverwrittenByTheColony) {
                                    "Far.lnk", {Ansi(a)}}
                           .Encode();
   std::wstring project = MakeFile(L"army.txc", bytes);
-  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Caption(), project);
   std::vector<std::wstring> files = FilesHere();
 
-  app_->Press(IDM_TOOLBUTTON8);
+  app_->Press(kGlueAndRun);
   ASSERT_NE(app_->WaitDialog(), nullptr);
   EXPECT_TRUE(RunningGames().empty());
   ExpectErrorBox({project});
@@ -101,7 +101,7 @@ TEST_F(Failures, AProjectPathEndingInCIsNeverOverwrittenByTheColony) {
 TEST_F(Failures, SavingIntoAFolderThatDoesNotExistKeepsTheCaption) {
   std::wstring target = *dir_ / L"no such folder\\army.txp";
   std::vector<std::wstring> files = FilesHere();
-  ChooseInDialog(IDM_TOOLBUTTON3, target);
+  ChooseInDialog(kSaveProject, target);
   ExpectErrorBox({target});
   EXPECT_EQ(app_->Caption(), kDefaultTitle);
   EXPECT_FALSE(Exists(target));
@@ -109,7 +109,7 @@ TEST_F(Failures, SavingIntoAFolderThatDoesNotExistKeepsTheCaption) {
 
   // Saved once for real, a failing later Save leaves the caption too.
   std::wstring project = *dir_ / L"army.txp";
-  ChooseInDialog(IDM_TOOLBUTTON3, project);
+  ChooseInDialog(kSaveProject, project);
   ASSERT_EQ(app_->Caption(), project);
   EXPECT_TRUE(Exists(project));
 }
@@ -120,7 +120,7 @@ TEST_F(Failures, SavingOverAFileAnotherProgramHoldsOpenLeavesItWhole) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   std::vector<std::wstring> files = FilesHere();
-  ChooseInDialog(IDM_TOOLBUTTON3, project);
+  ChooseInDialog(kSaveProject, project);
   ExpectErrorBox({project});
   CloseHandle(held);
   EXPECT_EQ(ReadBytes(project), "the project before");
@@ -134,10 +134,11 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
   app_->SetText(IDE_EDIT1, L"enemy.col");
   ProjectBytes good{300, 400, 20, 30, "o", "g", "e", {"m1.txm", "m2.txm"}};
   std::string whole = good.Encode();
-  std::string huge = Le32(300) + Le32(400) + Le32(20) + Le32(30) + Le32(1024) + std::string(1024, 'o');
-  std::string negative = Le32(300) + Le32(400) + Le32(20) + Le32(30) + Le32(-1) + "o";
-  std::string tooMany = ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Le32(3) +
-                        Field("m1.txm");
+  std::string head = Int32(300) + Int32(400) + Int32(20) + Int32(30);
+  std::string huge = head + Int32(1024) + std::string(1024, 'o');
+  std::string negative = head + Int32(-1) + "o";
+  std::string tooMany = ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Int32(3) +
+                        Str("m1.txm");
   struct Case {
     const char* what;
     const wchar_t* name;
@@ -157,13 +158,13 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
     SCOPED_TRACE(c.what);
     std::wstring path = *dir_ / c.name;
     if (c.bytes) MakeFile(c.name, *c.bytes);
-    ChooseInDialog(IDM_TOOLBUTTON2, path);
+    ChooseInDialog(kOpenProject, path);
     ExpectErrorBox({path});
     EXPECT_EQ(State(), before);
   }
   // The whole file still opens.
   std::wstring path = MakeFile(L"whole.txp", whole);
-  ChooseInDialog(IDM_TOOLBUTTON2, path);
+  ChooseInDialog(kOpenProject, path);
   ExpectNoDialog();
   EXPECT_EQ(app_->Caption(), path);
   EXPECT_EQ(app_->Items().size(), 3u);
@@ -172,12 +173,12 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
 TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
   std::wstring project = MakeFile(
       L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
-  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ChooseInDialog(kOpenProject, project);
   std::wstring nowhere = *dir_ / L"no such game.exe";
   app_->SetText(IDE_EDIT2, nowhere);
   {
     GameLookalike lookalike;
-    app_->Press(IDM_TOOLBUTTON8);
+    app_->Press(kGlueAndRun);
     ExpectErrorBox({nowhere});
     // A polling watcher would have found the lookalike within a few ticks
     // of 100 ms; nothing can announce that it never comes.
@@ -189,7 +190,7 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
 
   // A game that can be started is started and watched for.
   app_->SetText(IDE_EDIT2, CopyGameStandin());
-  app_->Press(IDM_TOOLBUTTON8);
+  app_->Press(kGlueAndRun);
   EXPECT_TRUE(WaitFor([&] {
     auto runs = GameRuns();
     return runs.size() == 1 && runs[0].Has("maximized");
@@ -201,11 +202,11 @@ TEST_F(Failures, TheLookalikeProbeSeesAWatcherThatPolls) {
   // does find it, sends it F2 and maximises it.
   std::wstring project = MakeFile(
       L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
-  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ChooseInDialog(kOpenProject, project);
   // A "game" that opens no window, so the lookalike is the only match.
   app_->SetText(IDE_EDIT2, CopyEditorStandin());
   GameLookalike lookalike;
-  app_->Press(IDM_TOOLBUTTON8);
+  app_->Press(kGlueAndRun);
   EXPECT_TRUE(WaitFor([&] { return lookalike.keys() == 1 && lookalike.maximised(); }));
 }
 

@@ -19,7 +19,7 @@ TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
                     "Far.lnk", {"C:\\mods\\one.txm", "C:\\mods\\two two.txm", "C:\\mods\\one.txm"}};
   std::wstring project = MakeFile(L"saved project.txp", file.Encode());
 
-  EXPECT_EQ(ChooseInDialog(IDM_TOOLBUTTON2, project), L"*.txp");
+  EXPECT_EQ(ChooseInDialog(kOpenProject, project), L"*.txp");
   EXPECT_EQ(app_->Caption(), project);
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{first, L"C:\\mods\\one.txm",
                                                       L"C:\\mods\\two two.txm",
@@ -36,12 +36,12 @@ TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
 
   // New project empties the list only; Save then rewrites the opened file
   // without a dialog, now without modules.
-  app_->Press(IDM_TOOLBUTTON1);
+  app_->Press(kNewProject);
   app_->Sync();
   EXPECT_TRUE(app_->Items().empty());
   EXPECT_EQ(app_->Caption(), project);
   EXPECT_EQ(app_->Text(IDE_EDIT1), L"Z:\\enemies\\red army.col");
-  app_->Press(IDM_TOOLBUTTON3);
+  app_->Press(kSaveProject);
   app_->Sync();
   ExpectNoDialog();
   file.modules.clear();
@@ -49,7 +49,7 @@ TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
 
   // That file, with no count field at all, adds no modules.
   AddModule(first);
-  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ChooseInDialog(kOpenProject, project);
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{first}));
   ExpectNoDialog();
 }
@@ -73,7 +73,7 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::wstring path = MakeFile(L"edge.txp", c.bytes);
-    ChooseInDialog(IDM_TOOLBUTTON2, path);
+    ChooseInDialog(kOpenProject, path);
     ExpectNoDialog();
     items.insert(items.end(), c.added.begin(), c.added.end());
     EXPECT_EQ(app_->Items(), items);
@@ -85,16 +85,16 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
 TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
   std::wstring here = MakeFile(L"here.txp", ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode());
   std::wstring there = MakeFile(L"there.txp", ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode());
-  ChooseInDialog(IDM_TOOLBUTTON2, here);
+  ChooseInDialog(kOpenProject, here);
   // Saved from the window at 200, 100 with size 326 x 480.
-  app_->Press(IDM_TOOLBUTTON3);
+  app_->Press(kSaveProject);
   app_->Sync();
   EXPECT_EQ(ReadBytes(here), (ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode()));
-  ChooseInDialog(IDM_TOOLBUTTON2, there);
+  ChooseInDialog(kOpenProject, there);
   RECT bounds = app_->Bounds();
   RECT wanted = Rect(20, 30, 400, 300);
   EXPECT_TRUE(EqualRect(&bounds, &wanted));
-  ChooseInDialog(IDM_TOOLBUTTON2, here);
+  ChooseInDialog(kOpenProject, here);
   bounds = app_->Bounds();
   wanted = Rect(200, 100, 326, 480);
   EXPECT_TRUE(EqualRect(&bounds, &wanted));
@@ -104,12 +104,12 @@ TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
 TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
   std::wstring project = MakeFile(L"old.txp", std::string(5000, 'z'));
   app_->SetText(IDE_EDIT1, L"e.col");
-  ChooseInDialog(IDM_TOOLBUTTON3, project);
+  ChooseInDialog(kSaveProject, project);
   ExpectNoDialog();
   EXPECT_EQ(app_->Caption(), project);
   RECT r = app_->Bounds();
   EXPECT_EQ(ReadBytes(project), (ProjectBytes{r.bottom - r.top, r.right - r.left, r.left, r.top,
-                                              "e.col", "Velmoran.exe", "Far.lnk", {}}
+                                              "e.col", Ansi(kDefaultGame), Ansi(kDefaultEditor), {}}
                                      .Encode()));
 }
 
@@ -119,16 +119,15 @@ TEST_F(Projects, CancellingAnyDialogChangesNothing) {
   app_->ClickItem(1);
   WindowState before = State();
   struct Case {
-    int command;
+    Command command;
     const wchar_t* pattern;
   };
   const Case cases[] = {
-      {IDM_TOOLBUTTON4, L"*.txm"},        {IDM_TOOLBUTTON2, L"*.txp"},
-      {IDM_TOOLBUTTON3, L"*.txp"},        {IDB_SPEEDBUTTON1, L"*.col"},
-      {IDB_SPEEDBUTTON2, L"*.exe"},       {IDB_SPEEDBUTTON3, L"*.exe;*.lnk"},
+      {kAddModule, L"*.txm"},    {kOpenProject, L"*.txp"}, {kSaveProject, L"*.txp"},
+      {kPickOpponent, L"*.col"}, {kPickGame, L"*.exe"},    {kPickEditor, L"*.exe;*.lnk"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(c.command.name);
     EXPECT_EQ(CancelDialog(c.command), c.pattern);
     ExpectNoDialog();
     EXPECT_EQ(State(), before);

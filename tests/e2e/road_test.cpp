@@ -25,31 +25,30 @@ TEST_F(TypicalUse, ModulesAreAddedInOrderAndMovedAndRemovedWithTheirButtons) {
   std::wstring c = MakeFile(L"gamma.txm", kModuleC);
   for (const std::wstring& path : {a, b, c}) {
     // Always the pattern, never the file chosen the time before.
-    EXPECT_EQ(ChooseInDialog(IDM_TOOLBUTTON4, path), L"*.txm");
+    EXPECT_EQ(ChooseInDialog(kAddModule, path), L"*.txm");
   }
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, b, c}));
   EXPECT_EQ(app_->Selection(), -1) << "adding selects nothing";
 
   struct Step {
-    int command;
+    Command command;
     std::vector<std::wstring> items;
     int selection;
   };
   app_->ClickItem(2);
   ASSERT_EQ(app_->Selection(), 2);
   const Step steps[] = {
-      {IDM_TOOLBUTTON6, {a, c, b}, 1},  // up
-      {IDM_TOOLBUTTON6, {c, a, b}, 0},  // up: now first
-      {IDM_TOOLBUTTON6, {c, a, b}, 0},  // up at the first: nothing
-      {IDM_TOOLBUTTON7, {a, c, b}, 1},  // down
-      {IDM_TOOLBUTTON7, {a, b, c}, 2},  // down: now last
-      {IDM_TOOLBUTTON7, {a, b, c}, 2},  // down at the last: nothing
-      {IDM_TOOLBUTTON6, {a, c, b}, 1},  // up and down again
-      {IDM_TOOLBUTTON7, {a, b, c}, 2},  //   give the order back
+      {kMoveUp, {a, c, b}, 1},
+      {kMoveUp, {c, a, b}, 0},    // now first
+      {kMoveUp, {c, a, b}, 0},    // at the first: nothing
+      {kMoveDown, {a, c, b}, 1},
+      {kMoveDown, {a, b, c}, 2},  // now last
+      {kMoveDown, {a, b, c}, 2},  // at the last: nothing
+      {kMoveUp, {a, c, b}, 1},    // up and down again
+      {kMoveDown, {a, b, c}, 2},  //   give the order back
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(testing::Message() << "command " << step.command << " to selection "
-                                    << step.selection);
+    SCOPED_TRACE(testing::Message() << step.command.name << " to selection " << step.selection);
     app_->Press(step.command);
     app_->Sync();
     EXPECT_EQ(app_->Items(), step.items);
@@ -60,16 +59,16 @@ TEST_F(TypicalUse, ModulesAreAddedInOrderAndMovedAndRemovedWithTheirButtons) {
   AddModule(a);
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, b, c, a}));
   app_->ClickItem(1);
-  app_->Press(IDM_TOOLBUTTON5);
+  app_->Press(kRemoveModule);
   app_->Sync();
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, c, a}));
 
   // With nothing selected, Remove, Move up and Move down change nothing.
   Send(app_->Control(IDL_LB), LB_SETCURSEL, static_cast<WPARAM>(-1));
-  for (int command : {IDM_TOOLBUTTON5, IDM_TOOLBUTTON6, IDM_TOOLBUTTON7}) {
+  for (const Command& command : {kRemoveModule, kMoveUp, kMoveDown}) {
     app_->Press(command);
     app_->Sync();
-    EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, c, a})) << "command " << command;
+    EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, c, a})) << command.name;
     EXPECT_EQ(app_->Selection(), -1);
   }
   ExpectNoDialog();
@@ -84,16 +83,16 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   std::wstring editor = CopyEditorStandin();
   for (const std::wstring& path : {a, b, c}) AddModule(path);
 
-  EXPECT_EQ(ChooseInDialog(IDB_SPEEDBUTTON1, opponent), L"*.col");
-  EXPECT_EQ(ChooseInDialog(IDB_SPEEDBUTTON2, game), L"*.exe");
-  EXPECT_EQ(ChooseInDialog(IDB_SPEEDBUTTON3, editor), L"*.exe;*.lnk");
+  EXPECT_EQ(ChooseInDialog(kPickOpponent, opponent), L"*.col");
+  EXPECT_EQ(ChooseInDialog(kPickGame, game), L"*.exe");
+  EXPECT_EQ(ChooseInDialog(kPickEditor, editor), L"*.exe;*.lnk");
   EXPECT_EQ(app_->Text(IDE_EDIT1), opponent);
   EXPECT_EQ(app_->Text(IDE_EDIT2), game);
   EXPECT_EQ(app_->Text(IDE_EDIT3), editor);
 
   // The first Save asks for the name and puts it into the caption.
   std::wstring project = *dir_ / L"my army.txp";
-  EXPECT_EQ(ChooseInDialog(IDM_TOOLBUTTON3, project), L"*.txp");
+  EXPECT_EQ(ChooseInDialog(kSaveProject, project), L"*.txp");
   EXPECT_EQ(app_->Caption(), project);
   RECT r = app_->Bounds();
   ProjectBytes expected{r.bottom - r.top, r.right - r.left, r.left, r.top, Ansi(opponent),
@@ -102,11 +101,11 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
 
   // A later Save writes to the same file without asking.
   app_->ClickItem(2);
-  app_->Press(IDM_TOOLBUTTON5);
+  app_->Press(kRemoveModule);
   app_->Sync();
   ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{a, b}));
   expected.modules = {Ansi(a), Ansi(b)};
-  app_->Press(IDM_TOOLBUTTON3);
+  app_->Press(kSaveProject);
   app_->Sync();
   ExpectNoDialog();
   EXPECT_EQ(ReadBytes(project), expected.Encode());
@@ -114,7 +113,7 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
 
   // Glue and run.
   std::wstring glued = *dir_ / L"my army.txc";
-  app_->Press(IDM_TOOLBUTTON8);
+  app_->Press(kGlueAndRun);
   ASSERT_TRUE(WaitFor([&] {
     auto runs = GameRuns();
     return runs.size() == 1 && runs[0].Has("maximized");
@@ -148,12 +147,12 @@ TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
                                                     .Encode());
   std::wstring glued = *dir_ / L"twice.txc";
   MakeFile(L"twice.txc", std::string(100000, 'x'));  // an older, longer colony
-  ChooseInDialog(IDM_TOOLBUTTON2, project);
+  ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Caption(), project);
 
   for (std::size_t round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
-    app_->Press(IDM_TOOLBUTTON8);
+    app_->Press(kGlueAndRun);
     ASSERT_TRUE(WaitFor([&] {
       auto runs = GameRuns();
       return runs.size() == round && runs.back().Has("maximized");
@@ -177,9 +176,9 @@ TEST_F(TypicalUse, AChosenShortcutGivesItsTarget) {
   std::wstring module = MakeFile(L"alpha.txm", kModuleA);
   std::wstring editor = CopyEditorStandin();
   std::wstring game = CopyGameStandin();
-  ChooseInDialog(IDB_SPEEDBUTTON3, MakeShortcut(L"my editor.lnk", editor));
-  ChooseInDialog(IDB_SPEEDBUTTON2, MakeShortcut(L"My Game.LNK", game));
-  ChooseInDialog(IDM_TOOLBUTTON4, MakeShortcut(L"module.lnk", module));
+  ChooseInDialog(kPickEditor, MakeShortcut(L"my editor.lnk", editor));
+  ChooseInDialog(kPickGame, MakeShortcut(L"My Game.LNK", game));
+  ChooseInDialog(kAddModule, MakeShortcut(L"module.lnk", module));
   EXPECT_EQ(app_->Text(IDE_EDIT3), editor);
   EXPECT_EQ(app_->Text(IDE_EDIT2), game);
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{module}));

@@ -2,6 +2,7 @@
 // and the hints the toolbar and the pickers show when the mouse rests on
 // them.
 #include "app_test.h"
+#include "screenshot.h"
 
 #include <commctrl.h>
 

@@ -46,7 +46,7 @@ HWND FindGameWindow(DWORD pid) {
 }
 
 TEST(GameStandin, LogsItsArgumentsShowStateKeysAndMaximising) {
-  TempFolder dir;
+  TempDir dir;
   StandinLog log(dir / L"standin.log");
   Started game;
   Start(game, GameStandinExe(), L"-comp2 0 \"C:\\a b\\army.txc\" \"enemy \\\"x\\\\\" 0", SW_HIDE,
@@ -84,7 +84,7 @@ TEST(GameStandin, LogsItsArgumentsShowStateKeysAndMaximising) {
 }
 
 TEST(GameStandin, StartedNormallyItShowsItsWindowAndLogsThatShowState) {
-  TempFolder dir;
+  TempDir dir;
   StandinLog log(dir / L"standin.log");
   Started game;
   Start(game, GameStandinExe(), L"", SW_SHOWNORMAL, log.path());
@@ -101,7 +101,7 @@ TEST(GameStandin, StartedNormallyItShowsItsWindowAndLogsThatShowState) {
 }
 
 TEST(EditorStandin, LogsItsArgumentsAndExits) {
-  TempFolder dir;
+  TempDir dir;
   StandinLog log(dir / L"standin.log");
   Started editor;
   Start(editor, EditorStandinExe(), L"/e12 \"C:\\my mods\\a.txm\"", SW_SHOWNORMAL, log.path());

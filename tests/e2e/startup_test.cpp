@@ -46,7 +46,7 @@ TEST_F(StartUp, EveryControlIsThereWithItsId) {
 
 TEST_F(StartUp, TheButtonWithoutACommandDoesNothing) {
   WindowState before = State();
-  app_->Press(IDM_TOOLBUTTON12);
+  app_->Press(kButtonWithoutACommand);
   app_->Sync();
   ExpectNoDialog();
   EXPECT_EQ(State(), before);

@@ -3,20 +3,16 @@
 #include "project/project_file.h"
 #include <filesystem>
 
+#include "project_bytes.h"
 #include "temp_dir.h"
 
 namespace project {
 namespace {
 
+using testing_support::Int32;
 using testing_support::ReadFile;
+using testing_support::Str;
 using testing_support::TempDir;
-
-std::string Int32(std::int32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
-  return s;
-}
-std::string Str(std::string_view text) { return Int32(static_cast<std::int32_t>(text.size())) + std::string(text); }
 
 ProjectData Golden() {
   return ProjectData{{480, 326, 100, 50}, "e.col", "g.exe", "Far.lnk", {"a.txm"}};

@@ -27,31 +27,11 @@
 #include "ui/main_form.h"
 #include "ui/pictures.h"
 
+#include "temp_dir.h"
+
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    path_ = std::wstring(base) + L"colony-win32-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount64());
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
-    RemoveDirectoryW(path_.c_str());
-  }
-  std::wstring File(const std::wstring& name) {
-    files_.push_back(path_ + L"\\" + name);
-    return files_.back();
-  }
-  const std::wstring& path() const { return path_; }
-
- private:
-  std::wstring path_;
-  std::vector<std::wstring> files_;
-};
+using testing_support::TempDir;
 
 // --- encodings ---------------------------------------------------------------
 
@@ -95,8 +75,8 @@ TEST(Encoding, ACharacterOutsideTheCodePageIsFlaggedNotReplacedByALookAlike) {
 // --- shell ---------------------------------------------------------------------
 
 TEST(ShellOpen, AProgramThatIsNotThereIsReportedWithItsPathAndReason) {
-  TempFolder folder;
-  const std::string missing = platform::WideToAnsi(folder.path() + L"\\no-such-game.exe");
+  TempDir folder;
+  const std::string missing = folder.Path("no-such-game.exe");
   const platform::Status status =
       platform::ShellOpen(nullptr, "Open", "\"" + missing + "\"", "-comp2 0", SW_HIDE);
   ASSERT_FALSE(status.ok());
@@ -165,18 +145,20 @@ class TopLevel {
   HWND hwnd_ = nullptr;
 };
 
+// EnumWindows' callback: CALLBACK (stdcall on i686), which no lambda
+// converts to.
+BOOL CALLBACK AppendWindow(HWND hwnd, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  return TRUE;
+}
+
 TEST(Win32Desktop, WalksTheTopLevelWindowsInTheSystemsOrder) {
   Received received;
   TopLevel first(L"Garnovex first", &received);
   TopLevel second(L"Garnovex second", &received);
   ASSERT_TRUE(first.hwnd() && second.hwnd());
   std::vector<HWND> expected;
-  EnumWindows(
-      [](HWND hwnd, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&expected));
+  EnumWindows(AppendWindow, reinterpret_cast<LPARAM>(&expected));
   platform::Win32Desktop desktop;
   std::vector<HWND> walked;
   desktop.EnumTopLevel([&](platform::WindowId id) {
@@ -350,16 +332,9 @@ class MainFormTest : public ::testing::Test {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     }
   }
-  std::string WriteProject(const std::string& bytes) {
-    const std::string path = platform::WideToAnsi(folder_.File(L"army.txp"));
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return path;
-  }
+  std::string WriteProject(const std::string& bytes) { return folder_.Write("army.txp", bytes); }
 
-  TempFolder folder_;
+  TempDir folder_;
   ui::TMainForm form_;
   std::vector<std::string> moves_;
 };
@@ -387,7 +362,7 @@ TEST_F(MainFormTest, ABadOrMissingFileChangesNothing) {
   const std::string broken = WriteProject(
       project::EncodeProject({{1, 2, 3, 4}, "e", "g", "f", {"module"}}).substr(0, 40));
   const project::ProjectData before = form_.Snapshot();
-  for (const std::string& path : {broken, platform::WideToAnsi(folder_.path()) + "\\none.txp"}) {
+  for (const std::string& path : {broken, folder_.Path("none.txp")}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(form_.OpenProject(path));
     EXPECT_TRUE(moves_.empty());
@@ -431,11 +406,11 @@ bool MakeShortcut(const std::wstring& at, const std::wstring& target) {
 }
 
 TEST_F(Com, AShortcutGivesItsTargetAndAnythingElseItself) {
-  TempFolder folder;
-  const std::wstring target = folder.File(L"far.exe");
+  TempDir folder;
+  const std::wstring target = folder / L"far.exe";
   CloseHandle(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  const std::wstring shortcut = folder.File(L"Far.lnk");
-  const std::wstring upper = folder.File(L"FAR2.LNK");
+  const std::wstring shortcut = folder / L"Far.lnk";
+  const std::wstring upper = folder / L"FAR2.LNK";
   ASSERT_TRUE(MakeShortcut(shortcut, target));
   ASSERT_TRUE(MakeShortcut(upper, target));
 
@@ -446,7 +421,7 @@ TEST_F(Com, AShortcutGivesItsTargetAndAnythingElseItself) {
             CSTR_EQUAL);
   EXPECT_EQ(ui::ResolveShortcut(target), target);
   // A ".lnk" that is no shortcut is passed on as it is: the shell decides.
-  const std::wstring missing = folder.path() + L"\\missing.lnk";
+  const std::wstring missing = folder / L"missing.lnk";
   EXPECT_EQ(ui::ResolveShortcut(missing), missing);
 }
 

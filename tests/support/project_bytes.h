@@ -1,0 +1,28 @@
+#pragma once
+// Project files (.txp) written here byte by byte, the way the format lays
+// them out, so that the program's own encoder is not what checks itself.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/project_state.h"
+
+namespace testing_support {
+
+// A number: four bytes, least significant first.
+std::string Int32(std::int32_t value);
+// A text: its length as Int32, then its bytes.
+std::string Str(std::string_view bytes);
+
+// A whole file: the window's height, width, left and top, the three paths,
+// then the module count and the modules, both left out when there are none.
+struct ProjectBytes {
+  std::int32_t height = project::kDefaultHeight, width = project::kDefaultWidth, left = 0, top = 0;
+  std::string opponent, game, editor;
+  std::vector<std::string> modules;
+  bool writeZeroCount = false;  // a count field of 0 instead of none
+  std::string Encode() const;
+};
+
+}  // namespace testing_support
