@@ -82,7 +82,12 @@ constexpr int kEditLeft = 28;
 constexpr int kEditWidth = 287;
 constexpr int kEditHeight = 21;
 
-HMENU ChildId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
+// The edit fields hold paths, which the core takes as ANSI code page bytes.
+std::string EditText(HWND edit) { return platform::WideToAnsi(WindowText(edit)); }
+
+void SetEditText(HWND edit, const std::string& ansi) {
+  SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
+}
 
 // The toolbar's etched top and bottom lines lie outside its client area,
 // so the buttons are laid out between them.
@@ -451,16 +456,11 @@ void TMainForm::SetTop(std::int32_t top) {
   MoveTo(g.left, top, g.width, g.height);
 }
 
-std::string TMainForm::EditText(HWND edit) const {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  const int length = GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return platform::WideToAnsi(text);
-}
+std::string TMainForm::Opponent() const { return EditText(edit1_); }
 
-void TMainForm::SetEditText(HWND edit, const std::string& ansi) {
-  SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
-}
+std::string TMainForm::Game() const { return EditText(edit2_); }
+
+std::string TMainForm::Editor() const { return EditText(edit3_); }
 
 void TMainForm::SetCaption(const std::string& caption) {
   caption_ = caption;

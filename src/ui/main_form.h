@@ -78,17 +78,15 @@ class TMainForm final {
   void SetWidth(std::int32_t width);
   void SetLeft(std::int32_t left);
   void SetTop(std::int32_t top);
-  std::string Opponent() const { return EditText(edit1_); }
-  std::string Game() const { return EditText(edit2_); }
-  std::string Editor() const { return EditText(edit3_); }
+  std::string Opponent() const;
+  std::string Game() const;
+  std::string Editor() const;
   void SetCaption(const std::string& caption);
 
   void CreateToolBar1();
   void CreatePanels();
   void Layout();
   void StartEditor(const std::string& parameters);
-  std::string EditText(HWND edit) const;
-  void SetEditText(HWND edit, const std::string& ansi);
   void MoveTo(int left, int top, int width, int height);
 
   HWND hwnd_ = nullptr;
