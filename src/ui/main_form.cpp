@@ -141,10 +141,7 @@ LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
       const bool pressed = (draw.nmcd.uItemState & (CDIS_SELECTED | CDIS_CHECKED)) != 0;
       FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
       DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | (pressed ? 0 : BF_SOFT));
-      const int shift = pressed ? 1 : 0;
-      const int x = rect.left + (rect.right - rect.left - kPictureSize) / 2 + shift;
-      const int y = rect.top + (rect.bottom - rect.top - kPictureSize) / 2 + shift;
-      ImageList_Draw(pictures, button->picture, dc, x, y, ILD_TRANSPARENT);
+      DrawCentredPicture(dc, rect, pictures, button->picture, pressed);
       return CDRF_SKIPDEFAULT;
     }
   }
@@ -393,11 +390,8 @@ void TMainForm::OnDrawItem(HWND, const DRAWITEMSTRUCT* item) {
   const bool pushed = (item->itemState & ODS_SELECTED) != 0;
   const bool disabled = (item->itemState & ODS_DISABLED) != 0;
   DrawFrameControl(item->hDC, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-  const int shift = pushed ? 1 : 0;
-  const int x = rect.left + (rect.right - rect.left - kPictureSize) / 2 + shift;
-  const int y = rect.top + (rect.bottom - rect.top - kPictureSize) / 2 + shift;
-  ImageList_Draw(pickerImages_, disabled ? kPickerDisabled : kPickerNormal, item->hDC, x, y,
-                 ILD_TRANSPARENT);
+  DrawCentredPicture(item->hDC, rect, pickerImages_, disabled ? kPickerDisabled : kPickerNormal,
+                     pushed);
 }
 
 void TMainForm::OnTimer(HWND, UINT id) {
