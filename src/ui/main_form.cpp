@@ -21,6 +21,7 @@
 #include "ui/ids.h"
 #include "ui/input_query.h"
 #include "ui/pictures.h"
+#include "ui/tool_bar.h"
 
 // Hands a message cracked by <windowsx.h> to the member function of the
 // same shape.
@@ -29,37 +30,8 @@
 namespace ui {
 namespace {
 
-constexpr int kToolBarHeight = 29;
-constexpr int kToolBarEdge = 2;  // the etched lines along its top and bottom
-constexpr int kToolButtonWidth = 23;
-constexpr int kToolButtonHeight = 22;
-constexpr int kSeparatorWidth = 8;
 constexpr int kPanel2Height = 77;
 constexpr int kListItemHeight = 13;
-
-constexpr int kNoPicture = -1;
-
-struct ToolButtonEntry {
-  int picture;  // kNoPicture: a separator
-  int id;
-  const wchar_t* hint;  // nullptr: none
-};
-
-// ToolBar1, left to right.
-constexpr ToolButtonEntry kToolBar1[] = {
-    {0, IDM_TOOLBUTTON1, L"Новый проект"},
-    {1, IDM_TOOLBUTTON2, L"Открыть проект"},
-    {2, IDM_TOOLBUTTON3, L"Сохранить прокт"},
-    {8, IDM_TOOLBUTTON8, L"Склеить и запустить"},
-    {kNoPicture, IDM_TOOLBUTTON9, nullptr},
-    {3, IDM_TOOLBUTTON12, nullptr},
-    {4, IDM_TOOLBUTTON4, L"Добавить файл в проект"},
-    {5, IDM_TOOLBUTTON5, L"Удалить файл из проекта"},
-    {6, IDM_TOOLBUTTON6, L"Выше"},
-    {7, IDM_TOOLBUTTON7, L"Ниже"},
-    {kNoPicture, IDM_TOOLBUTTON10, nullptr},
-    {9, IDM_TOOLBUTTON11, L"Найти ошибку"},
-};
 
 struct PathRowEntry {
   int pickerId;
@@ -89,70 +61,10 @@ void SetEditText(HWND edit, const std::string& ansi) {
   SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
 }
 
-// The toolbar's etched top and bottom lines lie outside its client area,
-// so the buttons are laid out between them.
-LRESULT CALLBACK ToolBarEdgesProc(HWND toolBar, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR, DWORD_PTR) {
-  switch (message) {
-    case WM_NCCALCSIZE: {
-      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
-      // Both forms of the message start with the window's rectangle.
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      rect->top += kToolBarEdge;
-      rect->bottom = std::max(rect->top, rect->bottom - kToolBarEdge);
-      return result;
-    }
-    case WM_NCPAINT: {
-      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
-      RECT rect;
-      GetWindowRect(toolBar, &rect);
-      OffsetRect(&rect, -rect.left, -rect.top);
-      if (HDC dc = GetWindowDC(toolBar)) {
-        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
-        ReleaseDC(toolBar, dc);
-      }
-      return result;
-    }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(toolBar, ToolBarEdgesProc, 0);
-      break;
-  }
-  return DefSubclassProc(toolBar, message, wParam, lParam);
-}
-
-const ToolButtonEntry* FindToolButton(UINT_PTR id) {
-  for (const ToolButtonEntry& button : kToolBar1) {
-    if (static_cast<UINT_PTR>(button.id) == id) return &button;
-  }
-  return nullptr;
-}
-
-// The buttons are drawn raised, and sunken while pressed, whatever visual
-// style the system has: a style would draw them flat.
-LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
-  switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT: {
-      const ToolButtonEntry* button = FindToolButton(draw.nmcd.dwItemSpec);
-      if (!button || button->picture == kNoPicture) return CDRF_DODEFAULT;
-      HDC dc = draw.nmcd.hdc;
-      RECT rect = draw.nmcd.rc;
-      const bool pressed = (draw.nmcd.uItemState & (CDIS_SELECTED | CDIS_CHECKED)) != 0;
-      FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
-      DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | (pressed ? 0 : BF_SOFT));
-      DrawCentredPicture(dc, rect, pictures, button->picture, pressed);
-      return CDRF_SKIPDEFAULT;
-    }
-  }
-  return CDRF_DODEFAULT;
-}
-
 }  // namespace
 
 TMainForm::~TMainForm() {
   if (hwnd_) DestroyWindow(hwnd_);
-  if (imageList1_) ImageList_Destroy(imageList1_);
   if (pickerImages_) ImageList_Destroy(pickerImages_);
 }
 
@@ -230,10 +142,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool TMainForm::OnCreate(HWND, LPCREATESTRUCTW) {
   caption_ = project::kDefaultTitle;
-  imageList1_ = CreateToolBarImages();
   pickerImages_ = CreatePickerImages();
-  if (!imageList1_ || !pickerImages_) return false;
-  CreateToolBar1();
+  if (!pickerImages_) return false;
+  toolBar1_ = CreateToolBar1(hwnd_);
   CreatePanels();
   if (!toolBar1_ || !panel1_ || !panel2_ || !edit1_ || !edit2_ || !edit3_ || !lb_) return false;
   modules_.Attach(lb_);
@@ -248,40 +159,6 @@ bool TMainForm::OnCreate(HWND, LPCREATESTRUCTW) {
   focus_ = edit1_;
   Layout();
   return true;
-}
-
-void TMainForm::CreateToolBar1() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  toolBar1_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS |
-                                  CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                              0, 0, project::kDefaultWidth, kToolBarHeight, hwnd_, ChildId(IDC_TOOLBAR1),
-                              instance, nullptr);
-  if (!toolBar1_) return;
-  SetWindowSubclass(toolBar1_, ToolBarEdgesProc, 0, 0);
-  SetWindowPos(toolBar1_, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-
-  SendMessageW(toolBar1_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  SendMessageW(toolBar1_, TB_SETBITMAPSIZE, 0, MAKELPARAM(kPictureSize, kPictureSize));
-  SendMessageW(toolBar1_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(imageList1_));
-  TBBUTTON buttons[std::size(kToolBar1)] = {};
-  for (std::size_t i = 0; i < std::size(kToolBar1); ++i) {
-    const ToolButtonEntry& entry = kToolBar1[i];
-    TBBUTTON& button = buttons[i];
-    button.idCommand = entry.id;
-    button.fsState = TBSTATE_ENABLED;
-    if (entry.picture == kNoPicture) {
-      button.iBitmap = kSeparatorWidth;  // a separator's width
-      button.fsStyle = BTNS_SEP;
-    } else {
-      button.iBitmap = entry.picture;
-      button.fsStyle = BTNS_BUTTON;
-    }
-    button.iString = -1;
-  }
-  SendMessageW(toolBar1_, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
-  SendMessageW(toolBar1_, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolButtonWidth, kToolButtonHeight));
 }
 
 void TMainForm::CreatePanels() {
@@ -369,17 +246,7 @@ void TMainForm::OnCommand(int id, UINT code, HWND) {
 }
 
 LRESULT TMainForm::OnNotify(HWND, int, NMHDR* header) {
-  if (header->hwndFrom == toolBar1_ && header->code == NM_CUSTOMDRAW) {
-    return DrawToolButton(*reinterpret_cast<NMTBCUSTOMDRAW*>(header), imageList1_);
-  }
-  if (header->code == TTN_GETDISPINFOW) {
-    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-    const ToolButtonEntry* button = FindToolButton(header->idFrom);
-    const wchar_t* hint = button ? button->hint : nullptr;
-    info->hinst = nullptr;
-    info->lpszText = const_cast<wchar_t*>(hint ? hint : L"");
-  }
-  return 0;
+  return ToolBar1Notify(toolBar1_, header).value_or(0);
 }
 
 void TMainForm::OnDrawItem(HWND, const DRAWITEMSTRUCT* item) {

@@ -83,7 +83,6 @@ class TMainForm final {
   std::string Editor() const;
   void SetCaption(const std::string& caption);
 
-  void CreateToolBar1();
   void CreatePanels();
   void Layout();
   void StartEditor(const std::string& parameters);
@@ -100,7 +99,6 @@ class TMainForm final {
   HWND speedButtons_[3] = {};
   HWND hints_ = nullptr;  // the pickers' tooltips
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
-  HIMAGELIST imageList1_ = nullptr;
   HIMAGELIST pickerImages_ = nullptr;
 
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
