@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 
 #include "editor/editor_command.h"
@@ -20,6 +19,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/ids.h"
 #include "ui/input_query.h"
+#include "ui/path_rows.h"
 #include "ui/pictures.h"
 #include "ui/tool_bar.h"
 
@@ -32,27 +32,6 @@ namespace {
 
 constexpr int kPanel2Height = 77;
 constexpr int kListItemHeight = 13;
-
-struct PathRowEntry {
-  int pickerId;
-  int pickerTop;
-  const wchar_t* pickerHint;
-  int editId;
-  int editTop;
-};
-
-// Panel2's three rows: a picker and, one pixel lower, its edit field.
-constexpr PathRowEntry kPathRows[] = {
-    {IDB_SPEEDBUTTON1, 3, L"Колонния опонент", IDE_EDIT1, 4},
-    {IDB_SPEEDBUTTON2, 28, L"Найти Velmoran", IDE_EDIT2, 29},
-    {IDB_SPEEDBUTTON3, 52, L"Найти Far", IDE_EDIT3, 53},
-};
-constexpr int kPickerLeft = 4;
-constexpr int kPickerWidth = 23;
-constexpr int kPickerHeight = 22;
-constexpr int kEditLeft = 28;
-constexpr int kEditWidth = 287;
-constexpr int kEditHeight = 21;
 
 // The edit fields hold paths, which the core takes as ANSI code page bytes.
 std::string EditText(HWND edit) { return platform::WideToAnsi(WindowText(edit)); }
@@ -176,31 +155,10 @@ void TMainForm::CreatePanels() {
                             nullptr);
   if (!panel2_) return;
 
-  hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
-                           nullptr, instance, nullptr);
-  HWND* edits[] = {&edit1_, &edit2_, &edit3_};
-  for (std::size_t row = 0; row < std::size(kPathRows); ++row) {
-    const PathRowEntry& entry = kPathRows[row];
-    // A picker is no tab stop: the focus order is the edit fields and LB.
-    HWND picker = CreateWindowExW(0, WC_BUTTONW, nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                  kPickerLeft, entry.pickerTop, kPickerWidth, kPickerHeight, panel2_,
-                                  ChildId(entry.pickerId), instance, nullptr);
-    speedButtons_[row] = picker;
-    *edits[row] = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr,
-                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, kEditLeft,
-                                  entry.editTop, kEditWidth, kEditHeight, panel2_,
-                                  ChildId(entry.editId), instance, nullptr);
-    if (hints_ && picker) {
-      TOOLINFOW tool{};
-      tool.cbSize = sizeof tool;
-      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      tool.hwnd = panel2_;
-      tool.uId = reinterpret_cast<UINT_PTR>(picker);
-      tool.lpszText = const_cast<wchar_t*>(entry.pickerHint);
-      SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-  }
+  const PathEdits edits = CreatePathRows(panel2_);
+  edit1_ = edits[0];
+  edit2_ = edits[1];
+  edit3_ = edits[2];
   lb_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTBOXW, nullptr,
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
                             LBS_NOINTEGRALHEIGHT,
@@ -250,15 +208,8 @@ LRESULT TMainForm::OnNotify(HWND, int, NMHDR* header) {
 }
 
 void TMainForm::OnDrawItem(HWND, const DRAWITEMSTRUCT* item) {
-  if (item->CtlType != ODT_BUTTON) return;
-  // The pickers: a raised button face with the hand on it, pressed in while
-  // held down, greyed when disabled.
-  RECT rect = item->rcItem;
-  const bool pushed = (item->itemState & ODS_SELECTED) != 0;
-  const bool disabled = (item->itemState & ODS_DISABLED) != 0;
-  DrawFrameControl(item->hDC, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-  DrawCentredPicture(item->hDC, rect, pickerImages_, disabled ? kPickerDisabled : kPickerNormal,
-                     pushed);
+  // The pickers are the only owner-drawn controls.
+  if (item->CtlType == ODT_BUTTON) DrawPicker(*item, pickerImages_);
 }
 
 void TMainForm::OnTimer(HWND, UINT id) {

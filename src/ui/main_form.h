@@ -96,8 +96,6 @@ class TMainForm final {
   HWND edit2_ = nullptr;
   HWND edit3_ = nullptr;
   HWND lb_ = nullptr;
-  HWND speedButtons_[3] = {};
-  HWND hints_ = nullptr;  // the pickers' tooltips
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
   HIMAGELIST pickerImages_ = nullptr;
 
