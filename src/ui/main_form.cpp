@@ -244,28 +244,16 @@ project::Geometry TMainForm::Geometry() const {
   return project::Geometry{rect.bottom - rect.top, rect.right - rect.left, rect.left, rect.top};
 }
 
-void TMainForm::MoveTo(int left, int top, int width, int height) {
-  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TMainForm::SetHeight(std::int32_t height) {
-  const project::Geometry g = Geometry();
-  MoveTo(g.left, g.top, g.width, height);
-}
-
-void TMainForm::SetWidth(std::int32_t width) {
-  const project::Geometry g = Geometry();
-  MoveTo(g.left, g.top, width, g.height);
-}
-
-void TMainForm::SetLeft(std::int32_t left) {
-  const project::Geometry g = Geometry();
-  MoveTo(left, g.top, g.width, g.height);
-}
-
-void TMainForm::SetTop(std::int32_t top) {
-  const project::Geometry g = Geometry();
-  MoveTo(g.left, top, g.width, g.height);
+void TMainForm::SetGeometryStepwise(const project::Geometry& wanted) {
+  // Each value takes effect before the next is read, as the window moves
+  // in four steps: height, width, left, top.
+  for (std::int32_t project::Geometry::*value :
+       {&project::Geometry::height, &project::Geometry::width, &project::Geometry::left,
+        &project::Geometry::top}) {
+    project::Geometry g = Geometry();
+    g.*value = wanted.*value;
+    SetWindowPos(hwnd_, nullptr, g.left, g.top, g.width, g.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 std::string TMainForm::Opponent() const { return EditText(edit1_); }
@@ -292,12 +280,7 @@ platform::Status TMainForm::OpenProject(const std::string& path) {
   const platform::Result<project::ProjectData> data = project::LoadProjectFile(path);
   if (!data) return data.error();
   SetCaption(path);
-  // Each value takes effect before the next is read: the window is resized
-  // and moved in four steps.
-  SetHeight(data->geometry.height);
-  SetWidth(data->geometry.width);
-  SetLeft(data->geometry.left);
-  SetTop(data->geometry.top);
+  SetGeometryStepwise(data->geometry);
   SetEditText(edit1_, data->opponent);
   SetEditText(edit2_, data->game);
   SetEditText(edit3_, data->editor);

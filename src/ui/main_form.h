@@ -74,10 +74,7 @@ class TMainForm final {
   void Timer1Timer();        // the window watcher's tick
 
   project::Geometry Geometry() const;
-  void SetHeight(std::int32_t height);
-  void SetWidth(std::int32_t width);
-  void SetLeft(std::int32_t left);
-  void SetTop(std::int32_t top);
+  void SetGeometryStepwise(const project::Geometry& wanted);
   std::string Opponent() const;
   std::string Game() const;
   std::string Editor() const;
@@ -86,7 +83,6 @@ class TMainForm final {
   void CreatePanels();
   void Layout();
   void StartEditor(const std::string& parameters);
-  void MoveTo(int left, int top, int width, int height);
 
   HWND hwnd_ = nullptr;
   HWND toolBar1_ = nullptr;
