@@ -3,9 +3,9 @@
 #include <windowsx.h>
 
 #include <cassert>
-#include <stdexcept>
 
 #include "platform/encoding.h"
+#include "platform/error.h"
 
 namespace ui {
 
@@ -30,7 +30,11 @@ void ListBoxModuleList::SetItem(int index, const std::string& text) {
 void ListBoxModuleList::Append(const std::string& text) {
   const std::wstring shown = platform::AnsiToWide(text);
   const int at = ListBox_AddString(listBox_, shown.c_str());
-  if (at < 0) throw std::runtime_error("module list is full");
+  // LB_ERRSPACE: the list box has no room left. The interface returns
+  // nothing, so the failure goes to the window's handler, which shows it.
+  if (at < 0) {
+    throw platform::Error{"Не удалось добавить модуль", text, "список модулей полон"};
+  }
   items_.push_back(text);
 }
 
