@@ -346,6 +346,9 @@ void TMainForm::ToolButton8Click() {
   // When the watcher is polling already, its timer keeps its schedule.
   if (watcher_.Start() && SetTimer(hwnd_, IDT_TIMER1, game::kWatcherIntervalMs, nullptr) == 0) {
     watcher_.Stop();
+    // English on purpose: this is the platform's own message for a timer
+    // the system refuses, shown word for word as the tool always showed it,
+    // not a text of ours.
     ShowErrorBox(hwnd_, std::wstring(L"Not enough timers available"));
   }
 }
