@@ -8,9 +8,13 @@ namespace {
 constexpr const wchar_t* kOwnerClass = L"ColonyWin32DialogOwner";
 
 // Posted to the owner: run the step on the dialog in lParam; then, after
-// all the step posted, see whether the dialog has closed.
+// all the step posted, see whether the dialog has closed (wParam: rounds
+// left).
 constexpr UINT kRunStep = WM_APP + 1;
 constexpr UINT kCheckClosed = WM_APP + 2;
+// What the step posts may post more in turn (the close box posts IDCANCEL):
+// each round of the check comes after what the round before it posted.
+constexpr WPARAM kCheckRounds = 4;
 
 // The one script of this thread whose dialog is awaited.
 thread_local DialogScript* current = nullptr;
@@ -60,13 +64,17 @@ LRESULT CALLBACK DialogScript::OwnerProc(HWND hwnd, UINT message, WPARAM wParam,
   if (script && message == kRunStep) {
     script->stepRan_ = true;
     script->step_(dialog);
-    PostMessageW(hwnd, kCheckClosed, 0, lParam);
+    PostMessageW(hwnd, kCheckClosed, kCheckRounds, lParam);
     return 0;
   }
   // A dialog that closed ended its loop before this message came up.
   if (script && message == kCheckClosed && IsWindow(dialog)) {
-    ADD_FAILURE() << "the dialog is still open after the script's step";
-    EndDialog(dialog, IDCANCEL);
+    if (wParam > 1) {
+      PostMessageW(hwnd, kCheckClosed, wParam - 1, lParam);
+    } else {
+      ADD_FAILURE() << "the dialog is still open after the script's step";
+      EndDialog(dialog, IDCANCEL);
+    }
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);

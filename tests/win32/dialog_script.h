@@ -4,8 +4,8 @@
 // it (types, presses a key or a button). The step runs from the dialog's own
 // message loop, through a message posted to the dialog's owner, a window of
 // the script's, when the dialog is first shown; no clock is involved. A
-// dialog still open once what the step posted has been handled is a
-// failure, and is cancelled, so that no test hangs.
+// dialog still open once what the step posted (and what that posted) has
+// been handled is a failure, and is cancelled, so that no test hangs.
 #include <windows.h>
 
 #include <functional>
