@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/ui/res/ColonyGlue.ico: three honeycomb cells, the colony, in
+"""Writes src/app/ColonyGlue.ico: three honeycomb cells, the colony, in
 amber with dark outlines, at 16, 32 and 48 pixels, 32-bit with alpha.
 
 The picture is drawn from geometry here, so it is changed by editing this
@@ -90,7 +90,7 @@ def icon_image(size):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    default = os.path.join(here, "..", "src", "ui", "res", "ColonyGlue.ico")
+    default = os.path.join(here, "..", "src", "app", "ColonyGlue.ico")
     out = sys.argv[1] if len(sys.argv) > 1 else default
     images = [icon_image(s) for s in SIZES]
     data = struct.pack("<HHH", 0, 1, len(images))

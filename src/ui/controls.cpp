@@ -45,6 +45,15 @@ HFONT UiFont() {
   return font;
 }
 
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  // The length asked for first may be more than the text (never less), so
+  // the text ends where GetWindowText says.
+  const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return text;
+}
+
 void SetFontOfChildren(HWND parent, HFONT font) {
   EnumChildWindows(parent, SetFontOfChild, reinterpret_cast<LPARAM>(font));
 }

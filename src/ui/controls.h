@@ -1,9 +1,17 @@
 #pragma once
-// Small pieces the window is built from: the font every control uses and
-// the panel class that holds controls.
+// Small pieces the window is built from: the font every control uses, the
+// panel class that holds controls, and reading a control's text.
 #include <windows.h>
 
+#include <string>
+
 namespace ui {
+
+// The id a child window is created with, in the type CreateWindowEx wants.
+inline HMENU ChildId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
+
+// The whole text of a window or control.
+std::wstring WindowText(HWND window);
 
 // "MS Sans Serif", height -11, created once and kept for the whole run.
 HFONT UiFont();

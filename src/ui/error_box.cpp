@@ -1,5 +1,7 @@
 #include "ui/error_box.h"
 
+#include <new>
+
 #include "platform/encoding.h"
 
 namespace ui {
@@ -36,6 +38,8 @@ void ShowErrorBox(HWND owner, const platform::Error& error) {
 void ShowErrorBox(HWND owner, std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
+  } catch (const platform::Error& error) {
+    ShowErrorBox(owner, error);
   } catch (const std::bad_alloc&) {
     ShowErrorBox(owner, std::wstring(L"Недостаточно памяти"));
   } catch (const std::exception& e) {

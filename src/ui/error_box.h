@@ -16,8 +16,8 @@ std::wstring ApplicationTitle();
 
 void ShowErrorBox(HWND owner, const std::wstring& message);
 void ShowErrorBox(HWND owner, const platform::Error& error);
-// What a handler threw: a std::exception shows its text, anything else a
-// general message.
+// What a handler threw: a platform::Error as above, a std::exception its
+// text, anything else a general message.
 void ShowErrorBox(HWND owner, std::exception_ptr failure);
 
 }  // namespace ui

@@ -31,10 +31,10 @@
 // Timer1, the window watcher.
 #define IDT_TIMER1 1
 
-// The "Поиск" input dialog.
+// The "Поиск" input dialog (ui/input_query.rc).
 #define IDD_INPUTQUERY 300
 #define IDC_INPUTQUERY_PROMPT 301
 #define IDC_INPUTQUERY_EDIT 302
 
-// Resources.
+// The program's icon (app/ColonyGlue.rc), which the window shows.
 #define IDI_APP 1

@@ -2,8 +2,6 @@
 
 #include <windowsx.h>
 
-#include <vector>
-
 #include "ui/controls.h"
 #include "ui/error_box.h"
 #include "ui/ids.h"
@@ -30,13 +28,6 @@ void InitQuery(HWND dialog, const QueryState& state) {
   SetFocus(edit);
 }
 
-std::wstring EditText(HWND dialog) {
-  HWND edit = GetDlgItem(dialog, IDC_INPUTQUERY_EDIT);
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  const int length = GetWindowTextW(edit, buffer.data(), static_cast<int>(buffer.size()));
-  return std::wstring(buffer.data(), static_cast<std::size_t>(length > 0 ? length : 0));
-}
-
 // A dialog procedure is called by Windows: nothing may be thrown out of it.
 INT_PTR CALLBACK QueryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
@@ -49,7 +40,7 @@ INT_PTR CALLBACK QueryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         switch (GET_WM_COMMAND_ID(wParam, lParam)) {
           case IDOK: {
             auto* state = reinterpret_cast<QueryState*>(GetWindowLongPtrW(dialog, DWLP_USER));
-            state->text = EditText(dialog);
+            state->text = WindowText(GetDlgItem(dialog, IDC_INPUTQUERY_EDIT));
             EndDialog(dialog, IDOK);
             return TRUE;
           }

@@ -2,30 +2,22 @@
 
 #include <windowsx.h>
 
-#include <stdexcept>
+#include <cassert>
 
 #include "platform/encoding.h"
+#include "platform/error.h"
 
 namespace ui {
-namespace {
-
-void CheckIndex(int index, std::size_t count) {
-  if (index < 0 || static_cast<std::size_t>(index) >= count) {
-    throw std::out_of_range("module list index out of range");
-  }
-}
-
-}  // namespace
 
 int ListBoxModuleList::Count() const { return static_cast<int>(items_.size()); }
 
 std::string ListBoxModuleList::Item(int index) const {
-  CheckIndex(index, items_.size());
+  assert(index >= 0 && index < Count());
   return items_[static_cast<std::size_t>(index)];
 }
 
 void ListBoxModuleList::SetItem(int index, const std::string& text) {
-  CheckIndex(index, items_.size());
+  assert(index >= 0 && index < Count());
   const int selected = Selection();
   const std::wstring shown = platform::AnsiToWide(text);
   ListBox_DeleteString(listBox_, index);
@@ -38,12 +30,16 @@ void ListBoxModuleList::SetItem(int index, const std::string& text) {
 void ListBoxModuleList::Append(const std::string& text) {
   const std::wstring shown = platform::AnsiToWide(text);
   const int at = ListBox_AddString(listBox_, shown.c_str());
-  if (at < 0) throw std::runtime_error("module list is full");
+  // LB_ERRSPACE: the list box has no room left. The interface returns
+  // nothing, so the failure goes to the window's handler, which shows it.
+  if (at < 0) {
+    throw platform::Error{"Не удалось добавить модуль", text, "список модулей полон"};
+  }
   items_.push_back(text);
 }
 
 void ListBoxModuleList::Delete(int index) {
-  CheckIndex(index, items_.size());
+  assert(index >= 0 && index < Count());
   ListBox_DeleteString(listBox_, index);
   items_.erase(items_.begin() + index);
 }

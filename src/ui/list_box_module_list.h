@@ -2,6 +2,8 @@
 // The module list as the list box LB holds it. The items' ANSI bytes are
 // kept beside the list box, which only shows them: a path goes back out
 // byte for byte, even one whose bytes the wide text would not give back.
+// Every index given comes from Count() or Selection(), so one out of range
+// is asserted, not reported.
 #include <windows.h>
 
 #include <string>

@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 
 #include "editor/editor_command.h"
@@ -20,7 +19,9 @@
 #include "ui/file_dialogs.h"
 #include "ui/ids.h"
 #include "ui/input_query.h"
+#include "ui/path_rows.h"
 #include "ui/pictures.h"
+#include "ui/tool_bar.h"
 
 // Hands a message cracked by <windowsx.h> to the member function of the
 // same shape.
@@ -29,128 +30,20 @@
 namespace ui {
 namespace {
 
-constexpr int kToolBarHeight = 29;
-constexpr int kToolBarEdge = 2;  // the etched lines along its top and bottom
-constexpr int kToolButtonWidth = 23;
-constexpr int kToolButtonHeight = 22;
-constexpr int kSeparatorWidth = 8;
 constexpr int kPanel2Height = 77;
 constexpr int kListItemHeight = 13;
 
-constexpr int kNoPicture = -1;
+// The edit fields hold paths, which the core takes as ANSI code page bytes.
+std::string EditText(HWND edit) { return platform::WideToAnsi(WindowText(edit)); }
 
-struct ToolButtonEntry {
-  int picture;  // kNoPicture: a separator
-  int id;
-  const wchar_t* hint;  // nullptr: none
-};
-
-// ToolBar1, left to right.
-constexpr ToolButtonEntry kToolBar1[] = {
-    {0, IDM_TOOLBUTTON1, L"Новый проект"},
-    {1, IDM_TOOLBUTTON2, L"Открыть проект"},
-    {2, IDM_TOOLBUTTON3, L"Сохранить прокт"},
-    {8, IDM_TOOLBUTTON8, L"Склеить и запустить"},
-    {kNoPicture, IDM_TOOLBUTTON9, nullptr},
-    {3, IDM_TOOLBUTTON12, nullptr},
-    {4, IDM_TOOLBUTTON4, L"Добавить файл в проект"},
-    {5, IDM_TOOLBUTTON5, L"Удалить файл из проекта"},
-    {6, IDM_TOOLBUTTON6, L"Выше"},
-    {7, IDM_TOOLBUTTON7, L"Ниже"},
-    {kNoPicture, IDM_TOOLBUTTON10, nullptr},
-    {9, IDM_TOOLBUTTON11, L"Найти ошибку"},
-};
-
-struct PathRowEntry {
-  int pickerId;
-  int pickerTop;
-  const wchar_t* pickerHint;
-  int editId;
-  int editTop;
-};
-
-// Panel2's three rows: a picker and, one pixel lower, its edit field.
-constexpr PathRowEntry kPathRows[] = {
-    {IDB_SPEEDBUTTON1, 3, L"Колонния опонент", IDE_EDIT1, 4},
-    {IDB_SPEEDBUTTON2, 28, L"Найти Velmoran", IDE_EDIT2, 29},
-    {IDB_SPEEDBUTTON3, 52, L"Найти Far", IDE_EDIT3, 53},
-};
-constexpr int kPickerLeft = 4;
-constexpr int kPickerWidth = 23;
-constexpr int kPickerHeight = 22;
-constexpr int kEditLeft = 28;
-constexpr int kEditWidth = 287;
-constexpr int kEditHeight = 21;
-
-HMENU ChildId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
-
-// The toolbar's etched top and bottom lines lie outside its client area,
-// so the buttons are laid out between them.
-LRESULT CALLBACK ToolBarEdgesProc(HWND toolBar, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR, DWORD_PTR) {
-  switch (message) {
-    case WM_NCCALCSIZE: {
-      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
-      // Both forms of the message start with the window's rectangle.
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      rect->top += kToolBarEdge;
-      rect->bottom = std::max(rect->top, rect->bottom - kToolBarEdge);
-      return result;
-    }
-    case WM_NCPAINT: {
-      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
-      RECT rect;
-      GetWindowRect(toolBar, &rect);
-      OffsetRect(&rect, -rect.left, -rect.top);
-      if (HDC dc = GetWindowDC(toolBar)) {
-        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
-        ReleaseDC(toolBar, dc);
-      }
-      return result;
-    }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(toolBar, ToolBarEdgesProc, 0);
-      break;
-  }
-  return DefSubclassProc(toolBar, message, wParam, lParam);
-}
-
-const ToolButtonEntry* FindToolButton(UINT_PTR id) {
-  for (const ToolButtonEntry& button : kToolBar1) {
-    if (static_cast<UINT_PTR>(button.id) == id) return &button;
-  }
-  return nullptr;
-}
-
-// The buttons are drawn raised, and sunken while pressed, whatever visual
-// style the system has: a style would draw them flat.
-LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
-  switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT: {
-      const ToolButtonEntry* button = FindToolButton(draw.nmcd.dwItemSpec);
-      if (!button || button->picture == kNoPicture) return CDRF_DODEFAULT;
-      HDC dc = draw.nmcd.hdc;
-      RECT rect = draw.nmcd.rc;
-      const bool pressed = (draw.nmcd.uItemState & (CDIS_SELECTED | CDIS_CHECKED)) != 0;
-      FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
-      DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | (pressed ? 0 : BF_SOFT));
-      const int shift = pressed ? 1 : 0;
-      const int x = rect.left + (rect.right - rect.left - kPictureSize) / 2 + shift;
-      const int y = rect.top + (rect.bottom - rect.top - kPictureSize) / 2 + shift;
-      ImageList_Draw(pictures, button->picture, dc, x, y, ILD_TRANSPARENT);
-      return CDRF_SKIPDEFAULT;
-    }
-  }
-  return CDRF_DODEFAULT;
+void SetEditText(HWND edit, const std::string& ansi) {
+  SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
 }
 
 }  // namespace
 
 TMainForm::~TMainForm() {
   if (hwnd_) DestroyWindow(hwnd_);
-  if (imageList1_) ImageList_Destroy(imageList1_);
   if (pickerImages_) ImageList_Destroy(pickerImages_);
 }
 
@@ -228,10 +121,9 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool TMainForm::OnCreate(HWND, LPCREATESTRUCTW) {
   caption_ = project::kDefaultTitle;
-  imageList1_ = CreateToolBarImages();
   pickerImages_ = CreatePickerImages();
-  if (!imageList1_ || !pickerImages_) return false;
-  CreateToolBar1();
+  if (!pickerImages_) return false;
+  toolBar1_ = CreateToolBar1(hwnd_);
   CreatePanels();
   if (!toolBar1_ || !panel1_ || !panel2_ || !edit1_ || !edit2_ || !edit3_ || !lb_) return false;
   modules_.Attach(lb_);
@@ -246,40 +138,6 @@ bool TMainForm::OnCreate(HWND, LPCREATESTRUCTW) {
   focus_ = edit1_;
   Layout();
   return true;
-}
-
-void TMainForm::CreateToolBar1() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  toolBar1_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS |
-                                  CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                              0, 0, project::kDefaultWidth, kToolBarHeight, hwnd_, ChildId(IDC_TOOLBAR1),
-                              instance, nullptr);
-  if (!toolBar1_) return;
-  SetWindowSubclass(toolBar1_, ToolBarEdgesProc, 0, 0);
-  SetWindowPos(toolBar1_, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-
-  SendMessageW(toolBar1_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  SendMessageW(toolBar1_, TB_SETBITMAPSIZE, 0, MAKELPARAM(kPictureSize, kPictureSize));
-  SendMessageW(toolBar1_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(imageList1_));
-  TBBUTTON buttons[std::size(kToolBar1)] = {};
-  for (std::size_t i = 0; i < std::size(kToolBar1); ++i) {
-    const ToolButtonEntry& entry = kToolBar1[i];
-    TBBUTTON& button = buttons[i];
-    button.idCommand = entry.id;
-    button.fsState = TBSTATE_ENABLED;
-    if (entry.picture == kNoPicture) {
-      button.iBitmap = kSeparatorWidth;  // a separator's width
-      button.fsStyle = BTNS_SEP;
-    } else {
-      button.iBitmap = entry.picture;
-      button.fsStyle = BTNS_BUTTON;
-    }
-    button.iString = -1;
-  }
-  SendMessageW(toolBar1_, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
-  SendMessageW(toolBar1_, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolButtonWidth, kToolButtonHeight));
 }
 
 void TMainForm::CreatePanels() {
@@ -297,31 +155,10 @@ void TMainForm::CreatePanels() {
                             nullptr);
   if (!panel2_) return;
 
-  hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
-                           nullptr, instance, nullptr);
-  HWND* edits[] = {&edit1_, &edit2_, &edit3_};
-  for (std::size_t row = 0; row < std::size(kPathRows); ++row) {
-    const PathRowEntry& entry = kPathRows[row];
-    // A picker is no tab stop: the focus order is the edit fields and LB.
-    HWND picker = CreateWindowExW(0, WC_BUTTONW, nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                  kPickerLeft, entry.pickerTop, kPickerWidth, kPickerHeight, panel2_,
-                                  ChildId(entry.pickerId), instance, nullptr);
-    speedButtons_[row] = picker;
-    *edits[row] = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr,
-                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, kEditLeft,
-                                  entry.editTop, kEditWidth, kEditHeight, panel2_,
-                                  ChildId(entry.editId), instance, nullptr);
-    if (hints_ && picker) {
-      TOOLINFOW tool{};
-      tool.cbSize = sizeof tool;
-      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      tool.hwnd = panel2_;
-      tool.uId = reinterpret_cast<UINT_PTR>(picker);
-      tool.lpszText = const_cast<wchar_t*>(entry.pickerHint);
-      SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-  }
+  const PathEdits edits = CreatePathRows(panel2_);
+  edit1_ = edits[0];
+  edit2_ = edits[1];
+  edit3_ = edits[2];
   lb_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTBOXW, nullptr,
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
                             LBS_NOINTEGRALHEIGHT,
@@ -367,32 +204,12 @@ void TMainForm::OnCommand(int id, UINT code, HWND) {
 }
 
 LRESULT TMainForm::OnNotify(HWND, int, NMHDR* header) {
-  if (header->hwndFrom == toolBar1_ && header->code == NM_CUSTOMDRAW) {
-    return DrawToolButton(*reinterpret_cast<NMTBCUSTOMDRAW*>(header), imageList1_);
-  }
-  if (header->code == TTN_GETDISPINFOW) {
-    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-    const ToolButtonEntry* button = FindToolButton(header->idFrom);
-    const wchar_t* hint = button ? button->hint : nullptr;
-    info->hinst = nullptr;
-    info->lpszText = const_cast<wchar_t*>(hint ? hint : L"");
-  }
-  return 0;
+  return ToolBar1Notify(toolBar1_, header).value_or(0);
 }
 
 void TMainForm::OnDrawItem(HWND, const DRAWITEMSTRUCT* item) {
-  if (item->CtlType != ODT_BUTTON) return;
-  // The pickers: a raised button face with the hand on it, pressed in while
-  // held down, greyed when disabled.
-  RECT rect = item->rcItem;
-  const bool pushed = (item->itemState & ODS_SELECTED) != 0;
-  const bool disabled = (item->itemState & ODS_DISABLED) != 0;
-  DrawFrameControl(item->hDC, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-  const int shift = pushed ? 1 : 0;
-  const int x = rect.left + (rect.right - rect.left - kPictureSize) / 2 + shift;
-  const int y = rect.top + (rect.bottom - rect.top - kPictureSize) / 2 + shift;
-  ImageList_Draw(pickerImages_, disabled ? kPickerDisabled : kPickerNormal, item->hDC, x, y,
-                 ILD_TRANSPARENT);
+  // The pickers are the only owner-drawn controls.
+  if (item->CtlType == ODT_BUTTON) DrawPicker(*item, pickerImages_);
 }
 
 void TMainForm::OnTimer(HWND, UINT id) {
@@ -427,40 +244,23 @@ project::Geometry TMainForm::Geometry() const {
   return project::Geometry{rect.bottom - rect.top, rect.right - rect.left, rect.left, rect.top};
 }
 
-void TMainForm::MoveTo(int left, int top, int width, int height) {
-  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+void TMainForm::SetGeometryStepwise(const project::Geometry& wanted) {
+  // Each value takes effect before the next is read, as the window moves
+  // in four steps: height, width, left, top.
+  for (std::int32_t project::Geometry::*value :
+       {&project::Geometry::height, &project::Geometry::width, &project::Geometry::left,
+        &project::Geometry::top}) {
+    project::Geometry g = Geometry();
+    g.*value = wanted.*value;
+    SetWindowPos(hwnd_, nullptr, g.left, g.top, g.width, g.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
-void TMainForm::SetHeight(std::int32_t height) {
-  const project::Geometry g = Geometry();
-  MoveTo(g.left, g.top, g.width, height);
-}
+std::string TMainForm::Opponent() const { return EditText(edit1_); }
 
-void TMainForm::SetWidth(std::int32_t width) {
-  const project::Geometry g = Geometry();
-  MoveTo(g.left, g.top, width, g.height);
-}
+std::string TMainForm::Game() const { return EditText(edit2_); }
 
-void TMainForm::SetLeft(std::int32_t left) {
-  const project::Geometry g = Geometry();
-  MoveTo(left, g.top, g.width, g.height);
-}
-
-void TMainForm::SetTop(std::int32_t top) {
-  const project::Geometry g = Geometry();
-  MoveTo(g.left, top, g.width, g.height);
-}
-
-std::string TMainForm::EditText(HWND edit) const {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  const int length = GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return platform::WideToAnsi(text);
-}
-
-void TMainForm::SetEditText(HWND edit, const std::string& ansi) {
-  SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
-}
+std::string TMainForm::Editor() const { return EditText(edit3_); }
 
 void TMainForm::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -480,12 +280,7 @@ platform::Status TMainForm::OpenProject(const std::string& path) {
   const platform::Result<project::ProjectData> data = project::LoadProjectFile(path);
   if (!data) return data.error();
   SetCaption(path);
-  // Each value takes effect before the next is read: the window is resized
-  // and moved in four steps.
-  SetHeight(data->geometry.height);
-  SetWidth(data->geometry.width);
-  SetLeft(data->geometry.left);
-  SetTop(data->geometry.top);
+  SetGeometryStepwise(data->geometry);
   SetEditText(edit1_, data->opponent);
   SetEditText(edit2_, data->game);
   SetEditText(edit3_, data->editor);
@@ -551,6 +346,9 @@ void TMainForm::ToolButton8Click() {
   // When the watcher is polling already, its timer keeps its schedule.
   if (watcher_.Start() && SetTimer(hwnd_, IDT_TIMER1, game::kWatcherIntervalMs, nullptr) == 0) {
     watcher_.Stop();
+    // English on purpose: this is the platform's own message for a timer
+    // the system refuses, shown word for word as the tool always showed it,
+    // not a text of ours.
     ShowErrorBox(hwnd_, std::wstring(L"Not enough timers available"));
   }
 }

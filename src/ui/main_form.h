@@ -74,22 +74,15 @@ class TMainForm final {
   void Timer1Timer();        // the window watcher's tick
 
   project::Geometry Geometry() const;
-  void SetHeight(std::int32_t height);
-  void SetWidth(std::int32_t width);
-  void SetLeft(std::int32_t left);
-  void SetTop(std::int32_t top);
-  std::string Opponent() const { return EditText(edit1_); }
-  std::string Game() const { return EditText(edit2_); }
-  std::string Editor() const { return EditText(edit3_); }
+  void SetGeometryStepwise(const project::Geometry& wanted);
+  std::string Opponent() const;
+  std::string Game() const;
+  std::string Editor() const;
   void SetCaption(const std::string& caption);
 
-  void CreateToolBar1();
   void CreatePanels();
   void Layout();
   void StartEditor(const std::string& parameters);
-  std::string EditText(HWND edit) const;
-  void SetEditText(HWND edit, const std::string& ansi);
-  void MoveTo(int left, int top, int width, int height);
 
   HWND hwnd_ = nullptr;
   HWND toolBar1_ = nullptr;
@@ -99,10 +92,7 @@ class TMainForm final {
   HWND edit2_ = nullptr;
   HWND edit3_ = nullptr;
   HWND lb_ = nullptr;
-  HWND speedButtons_[3] = {};
-  HWND hints_ = nullptr;  // the pickers' tooltips
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
-  HIMAGELIST imageList1_ = nullptr;
   HIMAGELIST pickerImages_ = nullptr;
 
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle

@@ -331,4 +331,11 @@ HIMAGELIST CreatePickerImages() {
   return list;
 }
 
+void DrawCentredPicture(HDC dc, const RECT& rect, HIMAGELIST pictures, int index, bool pressed) {
+  const int shift = pressed ? 1 : 0;
+  const int x = rect.left + (rect.right - rect.left - kPictureSize) / 2 + shift;
+  const int y = rect.top + (rect.bottom - rect.top - kPictureSize) / 2 + shift;
+  ImageList_Draw(pictures, index, dc, x, y, ILD_TRANSPARENT);
+}
+
 }  // namespace ui

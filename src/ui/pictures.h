@@ -19,4 +19,8 @@ inline constexpr int kPickerNormal = 0;
 inline constexpr int kPickerDisabled = 1;
 HIMAGELIST CreatePickerImages();
 
+// Picture index of pictures centred in rect, as a button face shows it:
+// one pixel down and to the right while the button is pressed in.
+void DrawCentredPicture(HDC dc, const RECT& rect, HIMAGELIST pictures, int index, bool pressed);
+
 }  // namespace ui

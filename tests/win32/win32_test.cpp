@@ -293,7 +293,6 @@ TEST_F(ListBoxTest, ReplacingAnItemKeepsTheSelectionWhereItIs) {
   list_.SetItem(0, "A");
   EXPECT_EQ(list_.Selection(), 1);
   EXPECT_EQ(project::Items(list_), (std::vector<std::string>{"A", "B"}));
-  EXPECT_THROW(list_.Item(2), std::out_of_range);
 }
 
 // --- the main window's Open project -------------------------------------------

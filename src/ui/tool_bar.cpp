@@ -1,0 +1,169 @@
+#include "ui/tool_bar.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "ui/controls.h"
+#include "ui/ids.h"
+#include "ui/pictures.h"
+
+namespace ui {
+namespace {
+
+constexpr int kToolBarEdge = 2;  // the etched lines along its top and bottom
+constexpr int kToolButtonWidth = 23;
+constexpr int kToolButtonHeight = 22;
+constexpr int kSeparatorWidth = 8;
+
+constexpr int kNoPicture = -1;
+
+struct ToolButtonEntry {
+  int picture;  // kNoPicture: a separator
+  int id;
+  const wchar_t* hint;  // nullptr: none
+};
+
+// ToolBar1, left to right.
+constexpr ToolButtonEntry kToolBar1[] = {
+    {0, IDM_TOOLBUTTON1, L"Новый проект"},
+    {1, IDM_TOOLBUTTON2, L"Открыть проект"},
+    {2, IDM_TOOLBUTTON3, L"Сохранить прокт"},
+    {8, IDM_TOOLBUTTON8, L"Склеить и запустить"},
+    {kNoPicture, IDM_TOOLBUTTON9, nullptr},
+    {3, IDM_TOOLBUTTON12, nullptr},
+    {4, IDM_TOOLBUTTON4, L"Добавить файл в проект"},
+    {5, IDM_TOOLBUTTON5, L"Удалить файл из проекта"},
+    {6, IDM_TOOLBUTTON6, L"Выше"},
+    {7, IDM_TOOLBUTTON7, L"Ниже"},
+    {kNoPicture, IDM_TOOLBUTTON10, nullptr},
+    {9, IDM_TOOLBUTTON11, L"Найти ошибку"},
+};
+
+const ToolButtonEntry* FindToolButton(UINT_PTR id) {
+  for (const ToolButtonEntry& button : kToolBar1) {
+    if (static_cast<UINT_PTR>(button.id) == id) return &button;
+  }
+  return nullptr;
+}
+
+// The toolbar's etched top and bottom lines lie outside its client area,
+// so the buttons are laid out between them. The toolbar does not own the
+// image list it is given: it goes when the toolbar goes.
+LRESULT CALLBACK ToolBar1Proc(HWND toolBar, UINT message, WPARAM wParam, LPARAM lParam,
+                              UINT_PTR, DWORD_PTR pictures) {
+  switch (message) {
+    case WM_NCCALCSIZE: {
+      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
+      // Both forms of the message start with the window's rectangle.
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      rect->top += kToolBarEdge;
+      rect->bottom = std::max(rect->top, rect->bottom - kToolBarEdge);
+      return result;
+    }
+    case WM_NCPAINT: {
+      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
+      RECT rect;
+      GetWindowRect(toolBar, &rect);
+      OffsetRect(&rect, -rect.left, -rect.top);
+      if (HDC dc = GetWindowDC(toolBar)) {
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
+        ReleaseDC(toolBar, dc);
+      }
+      return result;
+    }
+    case WM_NCDESTROY: {
+      RemoveWindowSubclass(toolBar, ToolBar1Proc, 0);
+      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
+      ImageList_Destroy(reinterpret_cast<HIMAGELIST>(pictures));
+      return result;
+    }
+  }
+  return DefSubclassProc(toolBar, message, wParam, lParam);
+}
+
+// The buttons are drawn raised, and sunken while pressed, whatever visual
+// style the system has: a style would draw them flat.
+LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+      const ToolButtonEntry* button = FindToolButton(draw.nmcd.dwItemSpec);
+      if (!button || button->picture == kNoPicture) return CDRF_DODEFAULT;
+      HDC dc = draw.nmcd.hdc;
+      RECT rect = draw.nmcd.rc;
+      const bool pressed = (draw.nmcd.uItemState & (CDIS_SELECTED | CDIS_CHECKED)) != 0;
+      FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+      DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | (pressed ? 0 : BF_SOFT));
+      DrawCentredPicture(dc, rect, pictures, button->picture, pressed);
+      return CDRF_SKIPDEFAULT;
+    }
+  }
+  return CDRF_DODEFAULT;
+}
+
+}  // namespace
+
+HWND CreateToolBar1(HWND parent) {
+  HIMAGELIST pictures = CreateToolBarImages();
+  if (!pictures) return nullptr;
+  RECT client;
+  GetClientRect(parent, &client);
+  HWND toolBar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS |
+                                     CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                                 0, 0, client.right - client.left, kToolBarHeight, parent,
+                                 ChildId(IDC_TOOLBAR1), GetModuleHandleW(nullptr), nullptr);
+  if (!toolBar || !SetWindowSubclass(toolBar, ToolBar1Proc, 0, reinterpret_cast<DWORD_PTR>(pictures))) {
+    if (toolBar) DestroyWindow(toolBar);
+    ImageList_Destroy(pictures);
+    return nullptr;
+  }
+  SetWindowPos(toolBar, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+
+  SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(toolBar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kPictureSize, kPictureSize));
+  SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pictures));
+  TBBUTTON buttons[std::size(kToolBar1)] = {};
+  for (std::size_t i = 0; i < std::size(kToolBar1); ++i) {
+    const ToolButtonEntry& entry = kToolBar1[i];
+    TBBUTTON& button = buttons[i];
+    button.idCommand = entry.id;
+    button.fsState = TBSTATE_ENABLED;
+    if (entry.picture == kNoPicture) {
+      button.iBitmap = kSeparatorWidth;  // a separator's width
+      button.fsStyle = BTNS_SEP;
+    } else {
+      button.iBitmap = entry.picture;
+      button.fsStyle = BTNS_BUTTON;
+    }
+    button.iString = -1;
+  }
+  SendMessageW(toolBar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+  SendMessageW(toolBar, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolButtonWidth, kToolButtonHeight));
+  return toolBar;
+}
+
+std::optional<LRESULT> ToolBar1Notify(HWND toolBar, NMHDR* header) {
+  if (header->hwndFrom == toolBar && header->code == NM_CUSTOMDRAW) {
+    const auto pictures = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
+    return DrawToolButton(*reinterpret_cast<NMTBCUSTOMDRAW*>(header), pictures);
+  }
+  // The toolbar's tooltip asks for a button's hint, and the toolbar passes
+  // the question on to its parent.
+  if (header->code == TTN_GETDISPINFOW &&
+      header->hwndFrom == reinterpret_cast<HWND>(SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0))) {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+    const ToolButtonEntry* button = FindToolButton(header->idFrom);
+    const wchar_t* hint = button ? button->hint : nullptr;
+    info->hinst = nullptr;
+    info->lpszText = const_cast<wchar_t*>(hint ? hint : L"");
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ui

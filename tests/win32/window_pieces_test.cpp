@@ -1,0 +1,178 @@
+// The pieces the main window is built from, each on a window of the test's
+// own: reading a control's text, a button's centred picture, ToolBar1 and
+// Panel2's path rows.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/ids.h"
+#include "ui/path_rows.h"
+#include "ui/pictures.h"
+#include "ui/tool_bar.h"
+
+namespace {
+
+TEST(WindowText, ReadsTheWholeTextOfAControl) {
+  HWND edit = CreateWindowExW(0, WC_EDITW, nullptr, WS_POPUP | ES_AUTOHSCROLL, 0, 0, 100, 20,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+  for (const std::wstring& text : {std::wstring(), std::wstring(L"Вражья колонния"),
+                                   std::wstring(L"C:\\war\\a b.txm"), std::wstring(5000, L'ж')}) {
+    SetWindowTextW(edit, text.c_str());
+    EXPECT_EQ(ui::WindowText(edit), text);
+  }
+  DestroyWindow(edit);
+  EXPECT_EQ(ui::WindowText(edit), L"") << "a window that is gone has no text";
+}
+
+// The colour at (x, y) after picture 0 of the toolbar, the blank page, is
+// drawn centred in a 23 x 22 button over magenta. The page's corner pixel
+// is transparent, the one inside it at (1, 1) black.
+COLORREF AfterCentredDraw(bool pressed, int x, int y) {
+  HIMAGELIST pictures = ui::CreateToolBarImages();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 23, 22);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT button{0, 0, 23, 22};
+  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &button, magenta);
+  ui::DrawCentredPicture(dc, button, pictures, 0, pressed);
+  const COLORREF colour = GetPixel(dc, x, y);
+  SelectObject(dc, old);
+  DeleteObject(magenta);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  ImageList_Destroy(pictures);
+  return colour;
+}
+
+TEST(DrawCentredPicture, CentresThePictureAndShiftsItOnePixelWhilePressed) {
+  // Centred, the picture's top left corner is at (3, 3): (23 - 16) / 2 and
+  // (22 - 16) / 2; pressed in, at (4, 4).
+  const struct {
+    bool pressed;
+    int x, y;
+    COLORREF colour;
+  } cases[] = {
+      {false, 3, 3, RGB(255, 0, 255)}, {false, 4, 4, RGB(0, 0, 0)},
+      {false, 5, 5, RGB(255, 255, 255)}, {true, 4, 4, RGB(255, 0, 255)},
+      {true, 5, 5, RGB(0, 0, 0)},        {true, 2, 2, RGB(255, 0, 255)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AfterCentredDraw(c.pressed, c.x, c.y), c.colour)
+        << (c.pressed ? "pressed" : "raised") << " at " << c.x << "," << c.y;
+  }
+}
+
+class WindowPieces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    parent_ = CreateWindowExW(0, WC_STATICW, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 326, 480,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(parent_, nullptr);
+  }
+  void TearDown() override { DestroyWindow(parent_); }
+
+  HWND parent_ = nullptr;
+};
+
+TEST_F(WindowPieces, ToolBar1HasItsTwelveButtonsInOrderAcrossTheTop) {
+  HWND toolBar = ui::CreateToolBar1(parent_);
+  ASSERT_NE(toolBar, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(toolBar), IDC_TOOLBAR1);
+  RECT client, bar;
+  GetClientRect(parent_, &client);
+  GetClientRect(toolBar, &bar);
+  EXPECT_EQ(bar.right, client.right);
+  // The etched lines along its top and bottom lie outside its client area.
+  EXPECT_EQ(bar.bottom, ui::kToolBarHeight - 4);
+
+  const int expected[] = {IDM_TOOLBUTTON1, IDM_TOOLBUTTON2,  IDM_TOOLBUTTON3, IDM_TOOLBUTTON8,
+                          IDM_TOOLBUTTON9, IDM_TOOLBUTTON12, IDM_TOOLBUTTON4, IDM_TOOLBUTTON5,
+                          IDM_TOOLBUTTON6, IDM_TOOLBUTTON7,  IDM_TOOLBUTTON10, IDM_TOOLBUTTON11};
+  ASSERT_EQ(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(std::size(expected)));
+  std::vector<int> ids, separators;
+  for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
+    TBBUTTON button{};
+    SendMessageW(toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
+    ids.push_back(button.idCommand);
+    if (button.fsStyle & BTNS_SEP) separators.push_back(button.idCommand);
+  }
+  EXPECT_EQ(ids, std::vector<int>(std::begin(expected), std::end(expected)));
+  EXPECT_EQ(separators, (std::vector<int>{IDM_TOOLBUTTON9, IDM_TOOLBUTTON10}));
+}
+
+TEST_F(WindowPieces, ToolBar1AnswersItsOwnTooltipWithTheButtonsHint) {
+  HWND toolBar = ui::CreateToolBar1(parent_);
+  ASSERT_NE(toolBar, nullptr);
+  const auto tooltip = reinterpret_cast<HWND>(SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(tooltip, nullptr);
+  const struct {
+    UINT_PTR id;
+    const wchar_t* hint;
+  } cases[] = {
+      {IDM_TOOLBUTTON1, L"Новый проект"},    {IDM_TOOLBUTTON3, L"Сохранить прокт"},
+      {IDM_TOOLBUTTON8, L"Склеить и запустить"}, {IDM_TOOLBUTTON11, L"Найти ошибку"},
+      {IDM_TOOLBUTTON12, L""},               {IDM_TOOLBUTTON9, L""},
+  };
+  for (const auto& c : cases) {
+    NMTTDISPINFOW info{};
+    info.hdr = {tooltip, c.id, TTN_GETDISPINFOW};
+    const std::optional<LRESULT> answer = ui::ToolBar1Notify(toolBar, &info.hdr);
+    ASSERT_TRUE(answer.has_value()) << c.id;
+    ASSERT_NE(info.lpszText, nullptr) << c.id;
+    EXPECT_EQ(std::wstring(info.lpszText), c.hint) << c.id;
+  }
+
+  // Another tooltip's question, and the notifications of other controls,
+  // are not the toolbar's to answer.
+  NMTTDISPINFOW other{};
+  other.hdr = {parent_, IDM_TOOLBUTTON1, TTN_GETDISPINFOW};
+  EXPECT_EQ(ui::ToolBar1Notify(toolBar, &other.hdr), std::nullopt);
+  EXPECT_EQ(other.lpszText, nullptr);
+  NMCUSTOMDRAW draw{};
+  draw.hdr = {parent_, 0, static_cast<UINT>(NM_CUSTOMDRAW)};
+  draw.dwDrawStage = CDDS_PREPAINT;
+  EXPECT_EQ(ui::ToolBar1Notify(toolBar, &draw.hdr), std::nullopt);
+  draw.hdr.hwndFrom = toolBar;
+  EXPECT_EQ(ui::ToolBar1Notify(toolBar, &draw.hdr), std::optional<LRESULT>(CDRF_NOTIFYITEMDRAW));
+}
+
+TEST_F(WindowPieces, PathRowsAreThreePickersEachBesideItsEditField) {
+  const ui::PathEdits edits = ui::CreatePathRows(parent_);
+  const struct {
+    int picker;
+    int edit;
+  } rows[] = {{IDB_SPEEDBUTTON1, IDE_EDIT1}, {IDB_SPEEDBUTTON2, IDE_EDIT2},
+              {IDB_SPEEDBUTTON3, IDE_EDIT3}};
+  for (std::size_t row = 0; row < std::size(rows); ++row) {
+    SCOPED_TRACE(row);
+    HWND picker = GetDlgItem(parent_, rows[row].picker);
+    HWND edit = GetDlgItem(parent_, rows[row].edit);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edits[row], edit);
+    // The focus moves between the edit fields only; a picker is clicked.
+    EXPECT_FALSE(GetWindowLongPtrW(picker, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_TRUE(GetWindowLongPtrW(edit, GWL_STYLE) & WS_TABSTOP);
+    RECT pickerRect, editRect;
+    GetWindowRect(picker, &pickerRect);
+    GetWindowRect(edit, &editRect);
+    EXPECT_LE(pickerRect.right, editRect.left);
+    EXPECT_EQ(editRect.top, pickerRect.top + 1);
+  }
+}
+
+}  // namespace
