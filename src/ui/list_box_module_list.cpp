@@ -38,6 +38,22 @@ void ListBoxModuleList::Append(const std::string& text) {
   items_.push_back(text);
 }
 
+void ListBoxModuleList::AppendAll(const std::vector<std::string>& texts) {
+  // A project may bring a hundred thousand modules: room for all of them at
+  // once, and one repaint at the end instead of one per item.
+  SendMessageW(listBox_, LB_INITSTORAGE, texts.size(), 0);
+  SetWindowRedraw(listBox_, FALSE);
+  items_.reserve(items_.size() + texts.size());
+  try {
+    for (const std::string& text : texts) Append(text);
+  } catch (...) {
+    SetWindowRedraw(listBox_, TRUE);
+    throw;
+  }
+  SetWindowRedraw(listBox_, TRUE);
+  InvalidateRect(listBox_, nullptr, TRUE);
+}
+
 void ListBoxModuleList::Delete(int index) {
   assert(index >= 0 && index < Count());
   ListBox_DeleteString(listBox_, index);

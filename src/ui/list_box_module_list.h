@@ -21,6 +21,8 @@ class ListBoxModuleList final : public project::ModuleList {
   std::string Item(int index) const override;
   void SetItem(int index, const std::string& text) override;
   void Append(const std::string& text) override;
+  // Appends many items as one change of the list box.
+  void AppendAll(const std::vector<std::string>& texts);
   void Delete(int index) override;
   void Clear() override;
   int Selection() const override;

@@ -284,7 +284,7 @@ platform::Status TMainForm::OpenProject(const std::string& path) {
   SetEditText(edit1_, data->opponent);
   SetEditText(edit2_, data->game);
   SetEditText(edit3_, data->editor);
-  for (const std::string& module : data->modules) modules_.Append(module);
+  modules_.AppendAll(data->modules);
   return platform::Ok{};
 }
 
