@@ -98,6 +98,36 @@ TEST_F(Failures, AProjectPathEndingInCIsNeverOverwrittenByTheColony) {
   EXPECT_EQ(app_->Caption(), project);
 }
 
+TEST_F(Failures, ADeviceOrAProjectNamedInCapitalsIsRefusedAtOnce) {
+  std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  const std::string game = Ansi(CopyGameStandin());
+  // A device opens like a file and is never read: reading COM1 or AUX
+  // waits for input, NUL reads as empty.
+  for (const char* device : {"nul", "COM1"}) {
+    SCOPED_TRACE(device);
+    std::wstring project = MakeFile(
+        L"army.txp",
+        ProjectBytes{480, 326, 100, 100, "e.col", game, "Far.lnk", {Ansi(a), device}}.Encode());
+    app_->Press(kNewProject);
+    ChooseInDialog(kOpenProject, project);
+    std::vector<std::wstring> files = FilesHere();
+    app_->Press(kGlueAndRun);
+    ExpectErrorBox({Widen(device), L"это не обычный файл"});
+    EXPECT_EQ(FilesHere(), files) << "a file was left behind";
+    FindErrorLine(L"3");
+    ExpectErrorBox({Widen(device), L"это не обычный файл"});
+  }
+  // ARMY.TXC glues to ARMY.TXc, the project file itself to Windows.
+  std::wstring upper = MakeFile(
+      L"ARMY.TXC", ProjectBytes{480, 326, 100, 100, "e.col", game, "Far.lnk", {Ansi(a)}}.Encode());
+  const std::optional<std::string> bytes = ReadBytes(upper);
+  ChooseInDialog(kOpenProject, upper);
+  app_->Press(kGlueAndRun);
+  ExpectErrorBox({L"её имя совпадает с именем файла проекта"});
+  EXPECT_EQ(ReadBytes(upper), bytes);
+  EXPECT_TRUE(GameRuns().empty());
+}
+
 TEST_F(Failures, SavingIntoAFolderThatDoesNotExistKeepsTheCaption) {
   std::wstring target = *dir_ / L"no such folder\\army.txp";
   std::vector<std::wstring> files = FilesHere();
