@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/watcher.h"
+#include "pixels.h"
 #include "platform/desktop_win32.h"
 #include "platform/encoding.h"
 #include "platform/shell.h"
@@ -428,21 +429,9 @@ TEST_F(Com, AShortcutGivesItsTargetAndAnythingElseItself) {
 
 // The colour a picture leaves at (x, y) when drawn over magenta.
 COLORREF PixelOf(HIMAGELIST list, int index, int x, int y) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, ui::kPictureSize, ui::kPictureSize);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, ui::kPictureSize, ui::kPictureSize};
-  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-  FillRect(dc, &all, magenta);
-  ImageList_Draw(list, index, dc, 0, 0, ILD_TRANSPARENT);
-  const COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteObject(magenta);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return colour;
+  return testing_support::PixelAfter(ui::kPictureSize, ui::kPictureSize, x, y, [&](HDC dc, const RECT&) {
+    ImageList_Draw(list, index, dc, 0, 0, ILD_TRANSPARENT);
+  });
 }
 
 TEST(Pictures, TheToolbarHasItsTenPicturesWithTransparentBackgrounds) {

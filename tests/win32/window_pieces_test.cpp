@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pixels.h"
 #include "ui/controls.h"
 #include "ui/ids.h"
 #include "ui/path_rows.h"
@@ -38,20 +39,9 @@ TEST(WindowText, ReadsTheWholeTextOfAControl) {
 // is transparent, the one inside it at (1, 1) black.
 COLORREF AfterCentredDraw(bool pressed, int x, int y) {
   HIMAGELIST pictures = ui::CreateToolBarImages();
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 23, 22);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const RECT button{0, 0, 23, 22};
-  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-  FillRect(dc, &button, magenta);
-  ui::DrawCentredPicture(dc, button, pictures, 0, pressed);
-  const COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteObject(magenta);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
+  const COLORREF colour = testing_support::PixelAfter(23, 22, x, y, [&](HDC dc, const RECT& button) {
+    ui::DrawCentredPicture(dc, button, pictures, 0, pressed);
+  });
   ImageList_Destroy(pictures);
   return colour;
 }
