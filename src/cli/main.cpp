@@ -76,6 +76,14 @@ int Fail(const platform::Error& e) {
   return 1;
 }
 
+// The answer stands, but the line the game meant may have moved since.
+void Warn(const editor::StaleLine& stale) {
+  const std::string what = stale.cause == editor::StaleLine::Cause::kNoColony
+                               ? "склеенной колонии " + Path(stale.file) + " нет"
+                               : "модуль " + Path(stale.file) + " изменён после склейки колонии";
+  Write(stderr, "colony: внимание: " + what + ", номер строки мог устареть\n");
+}
+
 int Usage(const std::string& problem) {
   Write(stderr, "colony: " + problem + "\n" + kUsage);
   return 2;
@@ -117,12 +125,14 @@ int Locate(const std::string& path, const std::string& lineText) {
   if (!line) return Usage(platform::WithFullStop(editor::InvalidIntegerMessage(lineText)));
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto found = editor::Locate(data->modules, *line);
+  auto found = editor::LocateGluedLine(glue::GluedColonyPath(path), data->modules, *line);
   if (!found) return Fail(found.error());
-  if (!*found)
+  if (!found->location)
     return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,
                                 "в склеенной колонии нет такой строки"});
-  return Answer(Path((*found)->module) + ":" + std::to_string((*found)->line) + "\n");
+  if (found->stale) Warn(*found->stale);
+  const editor::Location& where = *found->location;
+  return Answer(Path(where.module) + ":" + std::to_string(where.line) + "\n");
 }
 
 int Run(int argc, char** argv) {

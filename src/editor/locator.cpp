@@ -6,9 +6,13 @@
 #include "project/module_file.h"
 
 namespace editor {
+namespace {
 
-platform::Result<std::optional<Location>> Locate(const std::vector<std::string>& modules,
-                                                 std::int32_t line) {
+// The walk itself; opened sees each module as it is opened, before it is
+// counted.
+template <class Opened>
+platform::Result<std::optional<Location>> Walk(const std::vector<std::string>& modules,
+                                               std::int32_t line, Opened opened) {
   using Found = std::optional<Location>;
   if (line <= 0) return Found{};
   platform::ChunkReader reader;
@@ -16,6 +20,7 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
   for (std::size_t i = 0; i < modules.size(); ++i) {
     auto in = project::OpenModule(modules, i);
     if (!in) return in.error();
+    opened(i, *in);
     std::int32_t local = 0;
     bool found = false;
     auto read = reader.ForEachChunk(*in, [&](std::string_view chunk) {
@@ -32,6 +37,27 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
     if (found) return Found{Location{modules[i], local}};
   }
   return Found{};
+}
+
+}  // namespace
+
+platform::Result<std::optional<Location>> Locate(const std::vector<std::string>& modules,
+                                                 std::int32_t line) {
+  return Walk(modules, line, [](std::size_t, const platform::File&) {});
+}
+
+platform::Result<LocatedLine> LocateGluedLine(const std::string& gluedPath,
+                                              const std::vector<std::string>& modules,
+                                              std::int32_t line) {
+  using Cause = StaleLine::Cause;
+  const std::optional<platform::FileTime> glued = platform::ModifiedTimeOf(gluedPath);
+  std::optional<StaleLine> stale;
+  if (!glued) stale = StaleLine{Cause::kNoColony, gluedPath};
+  auto found = Walk(modules, line, [&](std::size_t i, const platform::File& module) {
+    if (!stale && module.modified() > *glued) stale = StaleLine{Cause::kModuleChanged, modules[i]};
+  });
+  if (!found) return found.error();
+  return LocatedLine{std::move(*found), std::move(stale)};
 }
 
 }  // namespace editor
