@@ -17,14 +17,20 @@ function(run expected_code)
     string(REPLACE "@" "${quoted}" line "${opt_SHELL}")
     set(cmd sh -c "${line}")
   endif()
+  # The error output goes through a file: a game started by colony run
+  # inherits it under Wine (which keeps it for its own messages), and a
+  # pipe would not end before the game does.
+  set(err_file "${WORK}/colony-stderr.txt")
   if(opt_STDOUT_TO)
     execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                    OUTPUT_FILE "${opt_STDOUT_TO}" ERROR_VARIABLE err)
+                    OUTPUT_FILE "${opt_STDOUT_TO}" ERROR_FILE "${err_file}")
     set(out "")
   else()
     execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                    OUTPUT_VARIABLE out ERROR_FILE "${err_file}")
   endif()
+  file(READ "${err_file}" err)
+  file(REMOVE "${err_file}")
   string(REPLACE "\r\n" "\n" out "${out}")
   string(REPLACE "\r\n" "\n" err "${err}")
   set(out "${out}" PARENT_SCOPE)
@@ -61,6 +67,47 @@ function(make_project name)
   file(WRITE "${WORK}/B module.txm" "${b}")
   file(COPY_FILE "${DATA}/two-modules.txp" "${WORK}/${name}")
 endfunction()
+
+# write_project(FILE OPPONENT GAME EDITOR MODULE...): a project file, in the
+# format's bytes, with the window at 100,50 and 326 x 480.
+function(write_project file opponent game editor)
+  set(hex "")
+  foreach(n 480 326 100 50)
+    int32_hex(hex ${n})
+  endforeach()
+  foreach(text "${opponent}" "${game}" "${editor}")
+    string_hex(hex "${text}")
+  endforeach()
+  list(LENGTH ARGN count)
+  if(count GREATER 0)
+    int32_hex(hex ${count})
+    foreach(module IN LISTS ARGN)
+      string_hex(hex "${module}")
+    endforeach()
+  endif()
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  execute_process(COMMAND printf "${escaped}" OUTPUT_FILE "${file}" RESULT_VARIABLE written)
+  if(NOT written EQUAL 0)
+    message(FATAL_ERROR "cannot write ${file}")
+  endif()
+endfunction()
+
+macro(int32_hex var n)
+  foreach(shift 0 8 16 24)
+    math(EXPR byte "(${n} >> ${shift}) & 255" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x(.)$" "0\\1" byte "${byte}")
+    string(REGEX REPLACE "^0x" "" byte "${byte}")
+    string(APPEND ${var} "${byte}")
+  endforeach()
+endmacro()
+
+macro(string_hex var text)
+  string(HEX "${text}" text_hex)
+  string(LENGTH "${text_hex}" text_digits)
+  math(EXPR text_bytes "${text_digits} / 2")
+  int32_hex(${var} ${text_bytes})
+  string(APPEND ${var} "${text_hex}")
+endmacro()
 
 if(CASE STREQUAL "show")
   file(COPY "${DATA}/golden-58.txp" DESTINATION "${WORK}")
@@ -119,6 +166,127 @@ elseif(CASE STREQUAL "stale")
   run(0 locate army.txp 3)
   expect_eq("no colony, still answered" "${out}" "A.txm:3\n")
   expect_eq("no colony" "${err}" "colony: внимание: склеенной колонии army.txc нет, номер строки мог устареть\n")
+elseif(CASE STREQUAL "run" AND NOT EMULATOR)
+  make_project(army.txp)
+  run(2 run army.txp)
+  expect_eq("run needs Windows" "${err}" "colony: команда run запускает игру и работает только в Windows\n")
+  expect_eq("nothing glued" "${out}" "")
+elseif(CASE STREQUAL "run")
+  # The game is the stand-in, copied beside the project under a name with a
+  # space and named relatively, as the modules and the opponent are.
+  make_project(unused.txp)
+  file(COPY_FILE "${GAME_STANDIN}" "${WORK}/game standin.exe")
+  write_project("${WORK}/my army.txp" "enemy colony.col" "game standin.exe" "Far.lnk" A.txm "B module.txm")
+  set(log "${WORK}/standin.log")
+  set(ENV{COLONY_STANDIN_LOG} "${log}")
+
+  # standin_events(VAR): the stand-ins' log so far, one "<pid> <event>" a
+  # list entry.
+  function(standin_events var)
+    set(events "")
+    if(EXISTS "${log}")
+      file(STRINGS "${log}" lines ENCODING UTF-8)
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "\r$" "" line "${line}")
+        string(REGEX REPLACE "^game " "" line "${line}")
+        list(APPEND events "${line}")
+      endforeach()
+    endif()
+    set(${var} "${events}" PARENT_SCOPE)
+  endfunction()
+  # wait_for_event(REGEX): polls the log for up to 10 s.
+  function(wait_for_event regex)
+    foreach(i RANGE 100)
+      standin_events(events)
+      list(FILTER events INCLUDE REGEX "${regex}")
+      if(events)
+        return()
+      endif()
+      execute_process(COMMAND sleep 0.1)
+    endforeach()
+    standin_events(events)
+    message(FATAL_ERROR "no [${regex}] in the stand-in's log:\n${events}")
+  endfunction()
+
+  run(0 run "my army.txp" --wait 30)
+  expect_eq("run prints the glued colony" "${out}" "my army.txc\n")
+  expect_eq("nothing on stderr" "${err}" "")
+  wait_for_event(" maximized ")
+  standin_events(events)
+  list(GET events 0 first)
+  string(REGEX REPLACE " .*" "" pid "${first}")
+  # Closed at once: the next runs must not meet this game's window.
+  execute_process(COMMAND ${EMULATOR} taskkill /pid ${pid} OUTPUT_QUIET ERROR_QUIET)
+  wait_for_event("^${pid} exit ")
+  standin_events(events)
+  set(args "")
+  set(seen "")
+  foreach(event IN LISTS events)
+    if(event MATCHES "^${pid} arg ([1-9][0-9]*) (.*)$")
+      list(APPEND args "${CMAKE_MATCH_2}")
+    elseif(event MATCHES "^${pid} (show|keydown|maximized|exit) (.*)$")
+      set(kind "${CMAKE_MATCH_1}")
+      set(what "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+      # Wine's ShowWindow may size a maximised window twice over.
+      if(NOT kind STREQUAL "maximized" OR NOT what IN_LIST seen)
+        list(APPEND seen "${what}")
+      endif()
+    endif()
+  endforeach()
+  expect_eq("the game's arguments" "${args}" "-comp2;0;my army.txc;enemy colony.col;0")
+  # Started hidden; F2 before the maximise, which shows the window.
+  expect_eq("what reached the game" "${seen}"
+            "show useshowwindow 1 wShowWindow 0 nCmdShow 0;keydown wparam 0x71 lparam 0x0;maximized zoomed 1 visible 1;exit close")
+  file(READ "${WORK}/my army.txc" colony HEX)
+  expect_eq("the colony the game got" "${colony}"
+            "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+
+  # A game that never opens its window: run gives up after the wait.
+  set(ENV{COLONY_STANDIN_GAME} nowindow)
+  run(1 run --wait 1 "my army.txp")
+  unset(ENV{COLONY_STANDIN_GAME})
+  expect_eq("no window within the wait" "${err}"
+            "colony: Не дождались окна игры game standin.exe: за 1 с не появилось окно с заголовком «Garnovex…»\n")
+  expect_eq("no answer" "${out}" "")
+  wait_for_event(" exit nowindow$")
+
+  # What keeps the game from being started at all: one line, exit 1, and
+  # no game.
+  standin_events(before)
+  write_project("${WORK}/missing game.txp" "enemy colony.col" "no game.exe" "Far.lnk" A.txm)
+  run(1 run "missing game.txp")
+  expect_eq("a game that does not exist" "${err}" "colony: Не удалось запустить игру no game.exe: файл не найден\n")
+  write_project("${WORK}/quote.txp" "enemy colony.col" "game\"standin.exe" "Far.lnk" A.txm)
+  run(1 run quote.txp)
+  expect_eq("a game path with a quote" "${err}" "colony: Нельзя передать путь game\"standin.exe: в нём есть кавычка\n")
+  write_project("${WORK}/missing module.txp" "enemy colony.col" "game standin.exe" "Far.lnk" A.txm gone.txm)
+  run(1 run "missing module.txp")
+  expect_eq("a module that does not exist" "${err}" "colony: Не удалось прочитать модуль gone.txm: файл не найден\n")
+  run(1 run none.txp)
+  expect_eq("a project that does not exist" "${err}" "colony: Не удалось открыть проект none.txp: файл не найден\n")
+
+  # Usage errors, each before anything is glued or started.
+  run(2 run --wait 5)
+  expect_match("no project" "${err}" "^colony: не указан проект\nИспользование:")
+  foreach(case
+      "--wait|после --wait нужно число секунд"
+      "--wait;abc|неверное значение --wait: abc "
+      "--wait;-1|неверное значение --wait: -1 "
+      "--wait;1.5|неверное значение --wait: 1.5 "
+      "--wait;2147483648|неверное значение --wait: 2147483648 "
+      "--wait;1;--wait;2|--wait указан дважды"
+      "--delay;1|неизвестный ключ --delay"
+      "other.txp|лишний аргумент other.txp")
+    string(REPLACE "|" ";" case "${case}")
+    list(POP_BACK case expected)
+    run(2 run "my army.txp" ${case})
+    string(FIND "${err}" "colony: ${expected}" at)
+    if(NOT at EQUAL 0)
+      message(FATAL_ERROR "run ${case}: [${err}] does not start with [colony: ${expected}]")
+    endif()
+  endforeach()
+  standin_events(after)
+  expect_eq("no game started by a failed run" "${after}" "${before}")
 elseif(CASE STREQUAL "failures")
   make_project(army.txp)
   file(WRITE "${WORK}/army.txc" "earlier colony")
