@@ -8,6 +8,20 @@
 namespace editor {
 namespace {
 
+// The carriage returns at the start of chunk, up to the wanted-th: how many
+// there are. The counts live in registers here, not behind the captures of
+// the caller's lambda, which would load and store them at every line.
+std::int64_t CountLines(std::string_view chunk, std::int64_t wanted) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  std::int64_t n = 0;
+  while (n < wanted && (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+    ++p;
+    ++n;
+  }
+  return n;
+}
+
 // The walk itself; opened sees each module as it is opened, before it is
 // counted.
 template <class Opened>
@@ -21,20 +35,15 @@ platform::Result<std::optional<Location>> Walk(const std::vector<std::string>& m
     auto in = project::OpenModule(modules, i);
     if (!in) return in.error();
     opened(i, *in);
-    std::int32_t local = 0;
-    bool found = false;
+    std::int64_t local = 0;
     auto read = reader.ForEachChunk(*in, [&](std::string_view chunk) {
-      const char* p = chunk.data();
-      const char* const end = p + chunk.size();
-      while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
-        ++p;
-        ++local;
-        if (++total == line) return !(found = true);
-      }
-      return true;
+      const std::int64_t counted = CountLines(chunk, line - total);
+      local += counted;
+      total += counted;
+      return total < line;
     });
     if (!read) return read.error().As(project::kCannotReadModule);
-    if (found) return Found{Location{modules[i], local}};
+    if (total == line) return Found{Location{modules[i], static_cast<std::int32_t>(local)}};
   }
   return Found{};
 }

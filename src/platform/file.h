@@ -115,8 +115,10 @@ class ChunkReader {
 
   ChunkReader();
 
-  // Calls visit with each chunk of the file, in order, until the end or
-  // until visit returns false.
+  // Calls visit with each chunk of the rest of the file, in order, until the
+  // end or until visit returns false. Once as many bytes as the file held
+  // when it was opened have come, no read is made only to hear that nothing
+  // follows (one system call in three for a small module).
   Status ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit);
   // Appends the rest of in to out. A failure names the file that failed.
   Status CopyTo(File& in, File& out);

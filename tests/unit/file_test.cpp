@@ -78,6 +78,26 @@ TEST(File, ModificationTimesFollowTheFilesChangesAndCanBeReadWhileOpen) {
   EXPECT_GT(b->modified(), a->modified());
 }
 
+TEST(ChunkReader, EndsExactlyAtTheSizeAtEveryBufferBoundary) {
+  TempDir dir;
+  constexpr std::size_t kB = ChunkReader::kBufferBytes;
+  ChunkReader reader;
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, kB - 1, kB, kB + 1, 2 * kB, 2 * kB + 1}) {
+    const std::string bytes = Pattern(size);
+    auto file = File::OpenRead(dir.Write("m.txm", bytes));
+    ASSERT_TRUE(file) << size;
+    std::string seen;
+    std::size_t chunks = 0;
+    ASSERT_TRUE(reader.ForEachChunk(*file, [&](std::string_view chunk) {
+      seen += chunk;
+      ++chunks;
+      return true;
+    }));
+    EXPECT_TRUE(seen == bytes) << size << " bytes, " << seen.size() << " seen";
+    EXPECT_EQ(chunks, (size + kB - 1) / kB) << size;
+  }
+}
+
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndLeavesNothingElse) {
   TempDir dir;
   const std::string target = dir.Write("army.txp", "old");
