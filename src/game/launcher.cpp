@@ -11,13 +11,9 @@ platform::Status LaunchGame(void* owner, const std::string& gamePath, const std:
   if (!command) return command.error();
   auto launched =
       platform::ShellOpen(owner, "Open", command->file, command->parameters, platform::kShowHidden);
-  if (!launched) {
-    // The shell names the file it was handed, quoted; the user knows the
-    // game by the path as it stands in the project.
-    platform::Error error = launched.error().As(kCannotStartGame);
-    error.file = gamePath;
-    return error;
-  }
+  // The shell names the file it was handed, quoted; the user knows the game
+  // by the path as it stands in the project.
+  if (!launched) return platform::Error{kCannotStartGame, gamePath, launched.error().reason};
   return platform::Ok{};
 }
 
