@@ -5,15 +5,18 @@
 #   colony glue P.txp               against  cat MODULES... > out
 #   colony locate P.txp LAST-LINE   against  cr_count LAST-LINE MODULES...
 # for 100 modules of 1 MiB and 200 of 64 KiB. Prints hyperfine's medians
-# and colony's median over the baseline's (1.00: no overhead at all).
-# Run after `cmake --build --preset native`, on a machine at rest.
+# and colony's median over the baseline's (1.00: no overhead at all), per
+# round and the median of the rounds. hyperfine's own reports go to stderr.
+# Run after `cmake --build --preset native`, on a machine at rest; RUNS,
+# WARMUP and ROUNDS set the counts.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${COLONY_BUILD:-$root/build/native}
 colony=$build/src/colony
 cr_count=$build/bench/cr_count
-runs=${RUNS:-40}
+runs=${RUNS:-30}
 warmup=${WARMUP:-5}
+rounds=${ROUNDS:-5}
 
 command -v hyperfine >/dev/null || { echo "whole_process.sh: hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
 for program in "$colony" "$cr_count"; do
@@ -46,11 +49,27 @@ make_set() {
   } >"$work/$name.txp"
 }
 
-median() {  # median in ms of command number $2 (1-based) in hyperfine's CSV $1
-  awk -F, -v row="$2" 'NR == row + 1 { printf "%.2f", $4 * 1000 }' "$1"
-}
-spread() {  # min-max in ms
-  awk -F, -v row="$2" 'NR == row + 1 { printf "%.2f-%.2f", $7 * 1000, $8 * 1000 }' "$1"
+# compare TITLE NAME-A CMD-A NAME-B CMD-B: ROUNDS hyperfine runs of both
+# commands, in turns in either order (a machine whose load drifts favours
+# neither), each round giving both medians; prints and keeps A's median over
+# B's per round and their median.
+compare() {
+  local title=$1 a=$2 cmd_a=$3 b=$4 cmd_b=$5 r csv ma mb ratios=()
+  for ((r = 1; r <= rounds; ++r)); do
+    sync  # what earlier runs wrote is not written back during these
+    csv=$work/round.csv
+    if ((r % 2)); then
+      hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-csv "$csv" -n "$a" "$cmd_a" -n "$b" "$cmd_b" >&2
+    else
+      hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-csv "$csv" -n "$b" "$cmd_b" -n "$a" "$cmd_a" >&2
+    fi
+    ma=$(awk -F, -v n="$a" '$1 == n { printf "%.2f", $4 * 1000 }' "$csv")
+    mb=$(awk -F, -v n="$b" '$1 == n { printf "%.2f", $4 * 1000 }' "$csv")
+    ratios+=("$(awk -v x="$ma" -v y="$mb" 'BEGIN { printf "%.3f", x / y }')")
+    results+=("$(printf '%-10s round %d: %-14s %8s ms   %-9s %8s ms   ratio %s' "$title" "$r" "$a" "$ma" "$b" "$mb" "${ratios[-1]}")")
+  done
+  results+=("$(printf '%-10s %s / %s: median ratio %s (rounds: %s)' "$title" "$a" "$b" \
+    "$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')" "${ratios[*]}")")
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) (below ~0.7 for numbers worth keeping)"
@@ -70,23 +89,16 @@ for set in "100 1048576 100x1MiB" "200 65536 200x64KiB"; do
   counted=$("$cr_count" "$lines" "${modules[@]}")
   [ "$located" = "$counted" ] || { echo "locate says $located, cr_count $counted" >&2; exit 1; }
 
-  echo
-  echo "== $name: $count modules, $((count * size / 1048576)) MiB, $lines lines"
-  hyperfine --warmup "$warmup" --runs "$runs" --export-csv "$work/glue.csv" \
-    -n "colony glue" "$colony glue $name.txp" \
-    -n "cat" "cat ${modules[*]} > $name.cat"
-  hyperfine --warmup "$warmup" --runs "$runs" --export-csv "$work/locate.csv" \
-    -n "colony locate" "$colony locate $name.txp $lines" \
-    -n "cr_count" "$cr_count $lines ${modules[*]}"
-  g=$(median glue.csv 1) c=$(median glue.csv 2) l=$(median locate.csv 1) m=$(median locate.csv 2)
-  results+=("$(printf '%-10s glue %8s ms (%s)  cat %8s ms (%s)  ratio %s' "$name" "$g" "$(spread glue.csv 1)" \
-    "$c" "$(spread glue.csv 2)" "$(awk -v a="$g" -v b="$c" 'BEGIN { printf "%.3f", a / b }')")")
-  results+=("$(printf '%-10s locate %6s ms (%s)  cr_count %5s ms (%s)  ratio %s' "$name" "$l" "$(spread locate.csv 1)" \
-    "$m" "$(spread locate.csv 2)" "$(awk -v a="$l" -v b="$m" 'BEGIN { printf "%.3f", a / b }')")")
+  echo >&2
+  echo "== $name: $count modules, $((count * size / 1048576)) MiB, $lines lines" >&2
+  # Locating first: the glue runs leave the disk busy writing for a while.
+  compare "$name" "colony locate" "$colony locate $name.txp $lines" "cr_count" "$cr_count $lines ${modules[*]}"
+  compare "$name" "colony glue" "$colony glue $name.txp" "cat" "cat ${modules[*]} > $name.cat"
   rm -rf "${work:?}/$name" "$name".*
   cd "$root"
 done
 
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "Medians (min-max) and colony's median over the baseline's:"
+echo "Medians, and colony's median over the baseline's:"
 printf '%s\n' "${results[@]}"
