@@ -54,7 +54,7 @@ make_set() {
 # neither), each round giving both medians; prints and keeps A's median over
 # B's per round and their median.
 compare() {
-  local title=$1 a=$2 cmd_a=$3 b=$4 cmd_b=$5 r csv ma mb ratios=()
+  local title=$1 a=$2 cmd_a=$3 b=$4 cmd_b=$5 r csv ma mb ca cb ratios=() cpu_ratios=()
   for ((r = 1; r <= rounds; ++r)); do
     sync  # what earlier runs wrote is not written back during these
     csv=$work/round.csv
@@ -65,11 +65,22 @@ compare() {
     fi
     ma=$(awk -F, -v n="$a" '$1 == n { printf "%.2f", $4 * 1000 }' "$csv")
     mb=$(awk -F, -v n="$b" '$1 == n { printf "%.2f", $4 * 1000 }' "$csv")
+    # User plus system time, the means: what the process itself spent,
+    # which other programs' load disturbs less than the time on the clock.
+    ca=$(awk -F, -v n="$a" '$1 == n { printf "%.2f", ($5 + $6) * 1000 }' "$csv")
+    cb=$(awk -F, -v n="$b" '$1 == n { printf "%.2f", ($5 + $6) * 1000 }' "$csv")
     ratios+=("$(awk -v x="$ma" -v y="$mb" 'BEGIN { printf "%.3f", x / y }')")
-    results+=("$(printf '%-10s round %d: %-14s %8s ms   %-9s %8s ms   ratio %s' "$title" "$r" "$a" "$ma" "$b" "$mb" "${ratios[-1]}")")
+    cpu_ratios+=("$(awk -v x="$ca" -v y="$cb" 'BEGIN { printf "%.3f", x / y }')")
+    results+=("$(printf '%-10s round %d: %-14s %8s ms   %-9s %8s ms   ratio %s   (cpu %s / %s ms)' \
+      "$title" "$r" "$a" "$ma" "$b" "$mb" "${ratios[-1]}" "$ca" "$cb")")
   done
-  results+=("$(printf '%-10s %s / %s: median ratio %s (rounds: %s)' "$title" "$a" "$b" \
-    "$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')" "${ratios[*]}")")
+  results+=("$(printf '%-10s %s / %s: median ratio %s (rounds: %s), median CPU-time ratio %s' "$title" "$a" "$b" \
+    "$(median_of "${ratios[@]}")" "${ratios[*]}" "$(median_of "${cpu_ratios[@]}")")")
+}
+
+median_of() {
+  printf '%s\n' "$@" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) (below ~0.7 for numbers worth keeping)"
