@@ -30,7 +30,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return detail::SameName(a, b);
 }
 
-ChunkReader::ChunkReader() : buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
+ChunkReader::ChunkReader()
+    : buffer_(static_cast<char*>(::operator new[](kBufferBytes, kBufferAlignment))) {}
 
 Status ChunkReader::ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit) {
   // A size of 0 is also what files of the system that tell no size say
