@@ -4,7 +4,7 @@
 
 colony_packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev hyperfine
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-x86-64-dev mingw-w64-i686-dev
   wine wine64 fonts-wine
   xvfb xauth xdotool imagemagick

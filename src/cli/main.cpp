@@ -1,11 +1,15 @@
 // colony: the command-line companion of ColonyGlue. It reads a project file
 // and does what the window's commands do, without a window: shows the
-// project, glues its colony, and locates a line of the glued colony.
+// project, glues its colony, locates a line of the glued colony, and on
+// Windows glues and starts the game as "Склеить и запустить" does.
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +21,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <objbase.h>
 
+#include "game/launcher.h"
+#include "game/watcher.h"
+#include "platform/desktop_win32.h"
 #include "platform/encoding.h"
 #else
 #include <fcntl.h>
@@ -30,6 +38,9 @@ constexpr const char* kUsage =
     "  colony show ПРОЕКТ.txp          показать проект: окно, пути, модули по порядку\n"
     "  colony glue ПРОЕКТ.txp          склеить модули в колонию (.txc рядом с проектом)\n"
     "  colony locate ПРОЕКТ.txp СТРОКА  модуль и строка в нём для строки склеенной колонии\n"
+    "  colony run ПРОЕКТ.txp [--wait СЕКУНДЫ]\n"
+    "                                  склеить, запустить игру и дождаться её окна (только\n"
+    "                                  в Windows); ждать 60 с, 0 — без конца\n"
     "  colony --help                   эта справка\n"
     "Коды выхода: 0 успех, 1 работа не сделана, 2 ошибка в командной строке.\n";
 
@@ -76,6 +87,14 @@ int Fail(const platform::Error& e) {
   return 1;
 }
 
+// The answer stands, but the line the game meant may have moved since.
+void Warn(const editor::StaleLine& stale) {
+  const std::string what = stale.cause == editor::StaleLine::Cause::kNoColony
+                               ? "склеенной колонии " + Path(stale.file) + " нет"
+                               : "модуль " + Path(stale.file) + " изменён после склейки колонии";
+  Write(stderr, "colony: внимание: " + what + ", номер строки мог устареть\n");
+}
+
 int Usage(const std::string& problem) {
   Write(stderr, "colony: " + problem + "\n" + kUsage);
   return 2;
@@ -117,12 +136,85 @@ int Locate(const std::string& path, const std::string& lineText) {
   if (!line) return Usage(platform::WithFullStop(editor::InvalidIntegerMessage(lineText)));
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto found = editor::Locate(data->modules, *line);
+  auto found = editor::LocateGluedLine(glue::GluedColonyPath(path), data->modules, *line);
   if (!found) return Fail(found.error());
-  if (!*found)
+  if (!found->location)
     return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,
                                 "в склеенной колонии нет такой строки"});
-  return Answer(Path((*found)->module) + ":" + std::to_string((*found)->line) + "\n");
+  if (found->stale) Warn(*found->stale);
+  const editor::Location& where = *found->location;
+  return Answer(Path(where.module) + ":" + std::to_string(where.line) + "\n");
+}
+
+#ifdef _WIN32
+// How long run waits for the game's window unless told.
+constexpr std::chrono::seconds kDefaultWait{60};
+
+// Whole seconds, decimal digits only, up to the int32 range.
+std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT32_MAX) return std::nullopt;
+  return std::chrono::seconds(value);
+}
+
+int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {
+  auto data = project::LoadProjectFile(path);
+  if (!data) return Fail(data.error());
+  auto glued = glue::Glue(path, data->modules);
+  if (!glued) return Fail(glued.error());
+  // The shell may hand the start to an extension, which is a COM object;
+  // the window has COM for the same reason.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const platform::Status launched = game::LaunchGame(nullptr, data->game, *glued, data->opponent);
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (!launched) return Fail(launched.error());
+  game::Watcher watcher;
+  platform::Win32Desktop desktop;
+  game::SteadyClock clock;
+  if (!game::WatchFor(watcher, desktop, wait, clock))
+    return Fail(platform::Error{"Не дождались окна игры", data->game,
+                                "за " + std::to_string(wait.count()) +
+                                    " с не появилось окно с заголовком «" +
+                                    std::string(game::kGameTitlePrefix) + "…»"});
+  return Answer(Path(*glued) + "\n");
+}
+#endif
+
+// run PROJECT [--wait SECONDS], the option before or after the project.
+int RunCommand(int argc, char** argv) {
+#ifndef _WIN32
+  (void)argc;
+  (void)argv;
+  Write(stderr, "colony: команда run запускает игру и работает только в Windows\n");
+  return 2;
+#else
+  std::optional<std::string> project;
+  std::optional<std::chrono::seconds> wait;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--wait") {
+      if (wait) return Usage("--wait указан дважды");
+      if (i + 1 == argc) return Usage("после --wait нужно число секунд");
+      wait = ParseSeconds(argv[++i]);
+      if (!wait)
+        return Usage("неверное значение --wait: " + std::string(argv[i]) +
+                     " (нужно целое число секунд, 0 — ждать без конца)");
+    } else if (arg.starts_with("--")) {
+      return Usage("неизвестный ключ " + std::string(arg));
+    } else if (project) {
+      return Usage("лишний аргумент " + std::string(arg));
+    } else {
+      project = std::string(arg);
+    }
+  }
+  if (!project) return Usage("не указан проект");
+  return GlueAndRunGame(*project, wait.value_or(kDefaultWait));
+#endif
 }
 
 int Run(int argc, char** argv) {
@@ -133,6 +225,7 @@ int Run(int argc, char** argv) {
   if (command == "show" && argc == 3) return Show(argv[2]);
   if (command == "glue" && argc == 3) return Glue(argv[2]);
   if (command == "locate" && argc == 4) return Locate(argv[2], argv[3]);
+  if (command == "run") return RunCommand(argc, argv);
   if (command == "show" || command == "glue" || command == "locate")
     return Usage("неверное число аргументов для " + std::string(command));
   return Usage("неизвестная команда " + std::string(command));

@@ -6,9 +6,27 @@
 #include "project/module_file.h"
 
 namespace editor {
+namespace {
 
-platform::Result<std::optional<Location>> Locate(const std::vector<std::string>& modules,
-                                                 std::int32_t line) {
+// The carriage returns at the start of chunk, up to the wanted-th: how many
+// there are. The counts live in registers here, not behind the captures of
+// the caller's lambda, which would load and store them at every line.
+std::int64_t CountLines(std::string_view chunk, std::int64_t wanted) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  std::int64_t n = 0;
+  while (n < wanted && (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+    ++p;
+    ++n;
+  }
+  return n;
+}
+
+// The walk itself; opened sees each module as it is opened, before it is
+// counted.
+template <class Opened>
+platform::Result<std::optional<Location>> Walk(const std::vector<std::string>& modules,
+                                               std::int32_t line, Opened opened) {
   using Found = std::optional<Location>;
   if (line <= 0) return Found{};
   platform::ChunkReader reader;
@@ -16,22 +34,39 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
   for (std::size_t i = 0; i < modules.size(); ++i) {
     auto in = project::OpenModule(modules, i);
     if (!in) return in.error();
-    std::int32_t local = 0;
-    bool found = false;
+    opened(i, *in);
+    std::int64_t local = 0;
     auto read = reader.ForEachChunk(*in, [&](std::string_view chunk) {
-      const char* p = chunk.data();
-      const char* const end = p + chunk.size();
-      while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
-        ++p;
-        ++local;
-        if (++total == line) return !(found = true);
-      }
-      return true;
+      const std::int64_t counted = CountLines(chunk, line - total);
+      local += counted;
+      total += counted;
+      return total < line;
     });
     if (!read) return read.error().As(project::kCannotReadModule);
-    if (found) return Found{Location{modules[i], local}};
+    if (total == line) return Found{Location{modules[i], static_cast<std::int32_t>(local)}};
   }
   return Found{};
+}
+
+}  // namespace
+
+platform::Result<std::optional<Location>> Locate(const std::vector<std::string>& modules,
+                                                 std::int32_t line) {
+  return Walk(modules, line, [](std::size_t, const platform::File&) {});
+}
+
+platform::Result<LocatedLine> LocateGluedLine(const std::string& gluedPath,
+                                              const std::vector<std::string>& modules,
+                                              std::int32_t line) {
+  using Cause = StaleLine::Cause;
+  const std::optional<platform::FileTime> glued = platform::ModifiedTimeOf(gluedPath);
+  std::optional<StaleLine> stale;
+  if (!glued) stale = StaleLine{Cause::kNoColony, gluedPath};
+  auto found = Walk(modules, line, [&](std::size_t i, const platform::File& module) {
+    if (!stale && module.modified() > *glued) stale = StaleLine{Cause::kModuleChanged, modules[i]};
+  });
+  if (!found) return found.error();
+  return LocatedLine{std::move(*found), std::move(stale)};
 }
 
 }  // namespace editor

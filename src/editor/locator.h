@@ -28,4 +28,30 @@ struct Location {
 platform::Result<std::optional<Location>> Locate(const std::vector<std::string>& modules,
                                                  std::int32_t line);
 
+// Why a line number the game gave for the glued colony may no longer point
+// at the line it meant: the number was counted in the colony as it was
+// glued, and the modules are counted as they are now.
+struct StaleLine {
+  enum class Cause {
+    kNoColony,       // the glued colony is not there: nothing says when it was glued
+    kModuleChanged,  // a module was changed after the colony was glued
+  };
+  Cause cause;
+  std::string file;  // the glued colony, or the first such module in list order
+  friend bool operator==(const StaleLine&, const StaleLine&) = default;
+};
+
+struct LocatedLine {
+  std::optional<Location> location;  // as Locate gives it
+  std::optional<StaleLine> stale;    // nullopt: nothing says the line moved
+};
+
+// Locate, and whether its answer can be trusted. Only the modules walked up
+// to the match are compared with the glued colony (later ones cannot move
+// the line); their times are those taken when they were opened to be
+// counted, so nothing is looked at twice.
+platform::Result<LocatedLine> LocateGluedLine(const std::string& gluedPath,
+                                              const std::vector<std::string>& modules,
+                                              std::int32_t line);
+
 }  // namespace editor

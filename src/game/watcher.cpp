@@ -1,5 +1,7 @@
 #include "game/watcher.h"
 
+#include <thread>
+
 namespace game {
 
 bool IsGameTitle(std::string_view title) { return title.substr(0, kGameTitlePrefix.size()) == kGameTitlePrefix; }
@@ -33,6 +35,27 @@ bool Watcher::Tick(platform::Desktop& desktop) {
   desktop.ShowMaximized(*game_);
   polling_ = false;
   return true;
+}
+
+Clock::Time SteadyClock::Now() { return std::chrono::steady_clock::now(); }
+
+void SteadyClock::SleepUntil(Time t) { std::this_thread::sleep_until(t); }
+
+std::optional<platform::WindowId> WatchFor(Watcher& watcher, platform::Desktop& desktop,
+                                           std::chrono::milliseconds wait, Clock& clock) {
+  watcher.Start();
+  const Clock::Time start = clock.Now();
+  Clock::Time beat = start;
+  for (;;) {
+    beat += kWatcherInterval;
+    for (const Clock::Time now = clock.Now(); beat < now;) beat += kWatcherInterval;
+    if (wait.count() != 0 && beat - start > wait) {
+      watcher.Stop();
+      return std::nullopt;
+    }
+    clock.SleepUntil(beat);
+    if (watcher.Tick(desktop)) return watcher.game_window();
+  }
 }
 
 }  // namespace game

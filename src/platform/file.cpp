@@ -30,13 +30,21 @@ bool SameFile(const std::string& a, const std::string& b) {
   return detail::SameName(a, b);
 }
 
-ChunkReader::ChunkReader() : buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
+ChunkReader::ChunkReader()
+    : buffer_(static_cast<char*>(::operator new[](kBufferBytes, kBufferAlignment))) {}
 
 Status ChunkReader::ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit) {
+  // A size of 0 is also what files of the system that tell no size say
+  // (Linux's /proc): those are read until a read brings nothing.
+  std::uint64_t unread = file.size();
   for (;;) {
     auto n = file.Read(buffer_.get(), kBufferBytes);
     if (!n) return n.error();
     if (*n == 0 || !visit(std::string_view(buffer_.get(), *n))) return Ok{};
+    if (unread != 0) {
+      if (*n >= unread) return Ok{};
+      unread -= *n;
+    }
   }
 }
 

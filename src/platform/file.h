@@ -7,10 +7,12 @@
 // and a short Russian reason ("файл не найден", "файл занят другой
 // программой", ...); its what is left to the caller, which alone knows what
 // it was doing: platform errors are finished with Error::As.
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,14 @@ struct FileId {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// When a file's content last changed, in the system's own units (POSIX:
+// nanoseconds since 1970; Windows: 100 ns since 1601). Only ever compared
+// with another time from the same system, never shown.
+struct FileTime {
+  std::int64_t ticks = 0;
+  friend auto operator<=>(const FileTime&, const FileTime&) = default;
 };
 
 class File;
@@ -64,6 +74,8 @@ class File {
   FileId id() const { return id_; }
   // The size when opened, in bytes.
   std::uint64_t size() const { return size_; }
+  // The last change of the content when opened (files opened by OpenRead).
+  FileTime modified() const { return modified_; }
 
  private:
   friend std::optional<Status> detail::KernelCopy(File& in, File& out);
@@ -73,6 +85,7 @@ class File {
   std::string shownAs_;
   FileId id_;
   std::uint64_t size_ = 0;
+  FileTime modified_;
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 #else
@@ -83,6 +96,11 @@ class File {
 // The id of the file at path; nullopt when nothing is there or it cannot be
 // looked at.
 std::optional<FileId> IdOf(const std::string& path);
+
+// The last change of the content of the file at path, looked at without
+// opening it for reading, so a file another program holds open can be
+// looked at too; nullopt when nothing is there or it cannot be looked at.
+std::optional<FileTime> ModifiedTimeOf(const std::string& path);
 
 // Whether two paths name one file: the same id when both exist, else the
 // same name as the system compares names (on Windows case is ignored and
@@ -98,14 +116,22 @@ class ChunkReader {
 
   ChunkReader();
 
-  // Calls visit with each chunk of the file, in order, until the end or
-  // until visit returns false.
+  // Calls visit with each chunk of the rest of the file, in order, until the
+  // end or until visit returns false. Once as many bytes as the file held
+  // when it was opened have come, no read is made only to hear that nothing
+  // follows (one system call in three for a small module).
   Status ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit);
   // Appends the rest of in to out. A failure names the file that failed.
   Status CopyTo(File& in, File& out);
 
  private:
-  std::unique_ptr<char[]> buffer_;
+  // Page-aligned: the system copies file data into it fastest so (a buffer
+  // 16 bytes off, as the heap hands out, made reading 100 MiB 4 % slower).
+  static constexpr std::align_val_t kBufferAlignment{4096};
+  struct FreeBuffer {
+    void operator()(char* buffer) const { ::operator delete[](buffer, kBufferAlignment); }
+  };
+  std::unique_ptr<char, FreeBuffer> buffer_;
 };
 
 // A new content for the file at target. It is written to a temporary file

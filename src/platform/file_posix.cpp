@@ -50,12 +50,20 @@ FileId IdFromStat(const struct stat& st) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+FileTime ModifiedFromStat(const struct stat& st) {
+  return FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 Error File::LastFailure() const { return Failure(ReasonFor(errno, shownAs_)); }
 
 File::File(File&& other) noexcept
-    : shownAs_(std::move(other.shownAs_)), id_(other.id_), size_(other.size_), fd_(other.fd_) {
+    : shownAs_(std::move(other.shownAs_)),
+      id_(other.id_),
+      size_(other.size_),
+      modified_(other.modified_),
+      fd_(other.fd_) {
   other.fd_ = -1;
 }
 
@@ -65,6 +73,7 @@ File& File::operator=(File&& other) noexcept {
     shownAs_ = std::move(other.shownAs_);
     id_ = other.id_;
     size_ = other.size_;
+    modified_ = other.modified_;
     fd_ = other.fd_;
     other.fd_ = -1;
   }
@@ -90,6 +99,7 @@ Result<File> File::OpenRead(const std::string& path) {
   if (!S_ISREG(st.st_mode)) return f.Failure("это не обычный файл");
   f.id_ = IdFromStat(st);
   f.size_ = static_cast<std::uint64_t>(st.st_size);
+  f.modified_ = ModifiedFromStat(st);
   return f;
 }
 
@@ -146,6 +156,12 @@ std::optional<FileId> IdOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return IdFromStat(st);
+}
+
+std::optional<FileTime> ModifiedTimeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return ModifiedFromStat(st);
 }
 
 namespace detail {

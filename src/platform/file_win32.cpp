@@ -41,12 +41,33 @@ std::string ReasonFor(DWORD err) {
 
 bool IsValid(void* h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
 
-std::optional<FileId> IdOfHandle(HANDLE h, std::uint64_t* size = nullptr) {
+std::optional<BY_HANDLE_FILE_INFORMATION> InfoOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
-  if (size) *size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  return info;
+}
+
+FileId IdFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
   return FileId{info.dwVolumeSerialNumber,
                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+FileTime ModifiedFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
+  const FILETIME& t = info.ftLastWriteTime;
+  return FileTime{static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime)};
+}
+
+// What GetFileInformationByHandle tells of the file at path. No access
+// asked for, every kind of sharing allowed: this looks at a file even while
+// another program holds it open, and changes nothing.
+std::optional<BY_HANDLE_FILE_INFORMATION> InfoOf(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (!IsValid(h)) return std::nullopt;
+  std::optional<BY_HANDLE_FILE_INFORMATION> info;
+  if (GetFileType(h) == FILE_TYPE_DISK) info = InfoOfHandle(h);
+  CloseHandle(h);
+  return info;
 }
 
 // A name the system compares as it opens files: the full path, case ignored
@@ -66,7 +87,11 @@ std::wstring FullPath(const std::string& path) {
 Error File::LastFailure() const { return Failure(ReasonFor(GetLastError())); }
 
 File::File(File&& other) noexcept
-    : shownAs_(std::move(other.shownAs_)), id_(other.id_), size_(other.size_), handle_(other.handle_) {
+    : shownAs_(std::move(other.shownAs_)),
+      id_(other.id_),
+      size_(other.size_),
+      modified_(other.modified_),
+      handle_(other.handle_) {
   other.handle_ = INVALID_HANDLE_VALUE;
 }
 
@@ -76,6 +101,7 @@ File& File::operator=(File&& other) noexcept {
     shownAs_ = std::move(other.shownAs_);
     id_ = other.id_;
     size_ = other.size_;
+    modified_ = other.modified_;
     handle_ = other.handle_;
     other.handle_ = INVALID_HANDLE_VALUE;
   }
@@ -103,9 +129,11 @@ Result<File> File::OpenRead(const std::string& path) {
   // Devices (CON, NUL, AUX, COM1, ...) and pipes open like files; reading
   // them waits for input or never ends.
   if (GetFileType(f.handle_) != FILE_TYPE_DISK) return f.Failure("это не обычный файл");
-  const std::optional<FileId> id = IdOfHandle(f.handle_, &f.size_);
-  if (!id) return f.LastFailure();
-  f.id_ = *id;
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(f.handle_);
+  if (!info) return f.LastFailure();
+  f.id_ = IdFromInfo(*info);
+  f.size_ = (std::uint64_t{info->nFileSizeHigh} << 32) | info->nFileSizeLow;
+  f.modified_ = ModifiedFromInfo(*info);
   return f;
 }
 
@@ -116,9 +144,9 @@ Result<File> File::CreateNew(const std::string& path, const std::string& shownAs
   f.handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (!IsValid(f.handle_)) return f.LastFailure();
-  const std::optional<FileId> id = IdOfHandle(f.handle_);
-  if (!id) return f.LastFailure();
-  f.id_ = *id;
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(f.handle_);
+  if (!info) return f.LastFailure();
+  f.id_ = IdFromInfo(*info);
   return f;
 }
 
@@ -156,15 +184,15 @@ Status File::Close() {
 }
 
 std::optional<FileId> IdOf(const std::string& path) {
-  // No access asked for, every kind of sharing allowed: this looks at a file
-  // even while another program holds it open, and changes nothing.
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (!IsValid(h)) return std::nullopt;
-  std::optional<FileId> id;
-  if (GetFileType(h) == FILE_TYPE_DISK) id = IdOfHandle(h);
-  CloseHandle(h);
-  return id;
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOf(path);
+  if (!info) return std::nullopt;
+  return IdFromInfo(*info);
+}
+
+std::optional<FileTime> ModifiedTimeOf(const std::string& path) {
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOf(path);
+  if (!info) return std::nullopt;
+  return ModifiedFromInfo(*info);
 }
 
 namespace detail {

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// The show commands (SW_*) callers outside the platform name, for code
+// that does not see <windows.h>; shell_win32.cpp checks they match.
+inline constexpr int kShowHidden = 0;  // SW_HIDE
+
 // ShellExecuteA with owner (an HWND), verb, file and parameters as ANSI code
 // page bytes, no working directory and showCommand (SW_*). A failure comes
 // back with file set and reason a short Russian phrase; what is left to the

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+static_assert(kShowHidden == SW_HIDE);
+
 std::string ShellErrorReason(long long code) {
   switch (code) {
     case 0:

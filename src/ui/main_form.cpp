@@ -8,7 +8,7 @@
 #include "editor/editor_command.h"
 #include "editor/line_number.h"
 #include "editor/locator.h"
-#include "game/game_command.h"
+#include "game/launcher.h"
 #include "glue/gluer.h"
 #include "platform/encoding.h"
 #include "platform/shell.h"
@@ -326,21 +326,10 @@ void TMainForm::ToolButton8Click() {
     ShowErrorBox(hwnd_, glued.error());
     return;
   }
-  const std::string game = Game();
-  const platform::Result<game::ShellCommand> command =
-      game::GameCommand(game, *glued, Opponent());
-  if (!command) {
-    ShowErrorBox(hwnd_, command.error());
-    return;
-  }
-  const platform::Status launched =
-      platform::ShellOpen(hwnd_, "Open", command->file, command->parameters, SW_HIDE);
+  const platform::Status launched = game::LaunchGame(hwnd_, Game(), *glued, Opponent());
   if (!launched) {
     // A game that did not start opens no window: nothing to watch for.
-    platform::Error error = launched.error();
-    error.what = "Не удалось запустить игру";
-    error.file = game;
-    ShowErrorBox(hwnd_, error);
+    ShowErrorBox(hwnd_, launched.error());
     return;
   }
   // When the watcher is polling already, its timer keeps its schedule.

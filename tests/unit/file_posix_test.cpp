@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/file.h"
 #include "temp_dir.h"
@@ -40,6 +41,31 @@ TEST(File, CreateNewDoesNotFollowALink) {
   auto file = File::CreateNew(link, dir.Path("p.txc"));
   ASSERT_FALSE(file);
   EXPECT_EQ(ReadFile(project), "project");
+}
+
+TEST(ChunkReader, StopsOnceTheSizeAtOpeningHasComeAndReadsSizelessSystemFilesWhole) {
+  TempDir dir;
+  const std::string bytes(ChunkReader::kBufferBytes, 'x');
+  const std::string path = dir.Write("m.txm", bytes);
+  auto file = File::OpenRead(path);
+  ASSERT_TRUE(file);
+  {
+    std::ofstream grow(path, std::ios::binary | std::ios::app);
+    grow << "more";
+  }
+  // One full buffer is the whole file as it was: no second read.
+  ChunkReader reader;
+  std::string seen;
+  ASSERT_TRUE(reader.ForEachChunk(*file, [&](std::string_view chunk) {
+    seen += chunk;
+    return true;
+  }));
+  EXPECT_TRUE(seen == bytes) << seen.size();
+
+  // /proc files are regular files of size 0 with content: read to the end.
+  auto status = ReadWholeFile("/proc/self/status", 1 << 20);
+  ASSERT_TRUE(status);
+  EXPECT_NE(status->find("Pid:"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // replacing a file through a temporary one, and errors that name the file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -50,6 +51,51 @@ TEST(ChunkReader, StreamsAndCopiesFilesWholeThroughItsBuffer) {
   }
   ASSERT_TRUE(out->Commit(AtomicFile::Durability::kDerived));
   EXPECT_TRUE(ReadFile(dir.Path("out.bin")) == big + big);
+}
+
+TEST(File, ModificationTimesFollowTheFilesChangesAndCanBeReadWhileOpen) {
+  TempDir dir;
+  const std::string older = dir.Write("older.txm", "a");
+  const std::string newer = dir.Write("newer.txm", "b");
+  namespace fs = std::filesystem;
+  const fs::file_time_type now = fs::last_write_time(older);
+  fs::last_write_time(older, now - std::chrono::hours(2));
+  fs::last_write_time(newer, now - std::chrono::hours(2) + std::chrono::seconds(1));
+
+  auto a = File::OpenRead(older);
+  auto b = File::OpenRead(newer);
+  ASSERT_TRUE(a && b);
+  EXPECT_LT(a->modified(), b->modified());
+  // Looked at while this program holds both open, shared with nobody.
+  EXPECT_EQ(ModifiedTimeOf(older), std::optional<FileTime>(a->modified()));
+  EXPECT_EQ(ModifiedTimeOf(newer), std::optional<FileTime>(b->modified()));
+  EXPECT_EQ(ModifiedTimeOf(dir.Path("none.txm")), std::nullopt);
+
+  // A time taken when opened stays with the open file.
+  ASSERT_TRUE(b->Close());
+  fs::last_write_time(newer, now - std::chrono::hours(3));
+  EXPECT_LT(*ModifiedTimeOf(newer), a->modified());
+  EXPECT_GT(b->modified(), a->modified());
+}
+
+TEST(ChunkReader, EndsExactlyAtTheSizeAtEveryBufferBoundary) {
+  TempDir dir;
+  constexpr std::size_t kB = ChunkReader::kBufferBytes;
+  ChunkReader reader;
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, kB - 1, kB, kB + 1, 2 * kB, 2 * kB + 1}) {
+    const std::string bytes = Pattern(size);
+    auto file = File::OpenRead(dir.Write("m.txm", bytes));
+    ASSERT_TRUE(file) << size;
+    std::string seen;
+    std::size_t chunks = 0;
+    ASSERT_TRUE(reader.ForEachChunk(*file, [&](std::string_view chunk) {
+      seen += chunk;
+      ++chunks;
+      return true;
+    }));
+    EXPECT_TRUE(seen == bytes) << size << " bytes, " << seen.size() << " seen";
+    EXPECT_EQ(chunks, (size + kB - 1) / kB) << size;
+  }
 }
 
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndLeavesNothingElse) {

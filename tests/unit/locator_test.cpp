@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "editor/locator.h"
 #include "temp_dir.h"
 
 namespace editor {
+
+void PrintTo(const StaleLine& s, std::ostream* os) {
+  *os << (s.cause == StaleLine::Cause::kNoColony ? "no colony " : "changed ") << s.file;
+}
+
 namespace {
 
 using testing_support::TempDir;
@@ -75,6 +83,49 @@ TEST_F(LocateTest, UnreadableModuleBeforeTheMatchIsAnError) {
   EXPECT_EQ(r.error().what, "Не удалось прочитать модуль");
   // Modules after the match are never opened.
   EXPECT_EQ(Find({a, gone}, 2), (Location{a, 2}));
+}
+
+
+TEST_F(LocateTest, LineIsStaleWhenAModuleWalkedToItChangedAfterGluingOrTheColonyIsGone) {
+  namespace fs = std::filesystem;
+  using std::chrono::hours;
+  using Cause = StaleLine::Cause;
+  const std::string a = Module("A", 3), b = Module("B", 5);
+  const std::string colony = dir_.Path("army.txc");
+  const fs::file_time_type glued = fs::last_write_time(a);
+  struct Case {
+    bool colonyThere;
+    hours aAfterGluing, bAfterGluing;  // negative: changed before
+    std::int32_t line;
+    std::optional<StaleLine> stale;
+  };
+  const Case cases[] = {
+      {true, hours(-2), hours(-1), 8, std::nullopt},
+      {true, hours(0), hours(0), 8, std::nullopt},  // the same moment is no change
+      {true, hours(1), hours(-1), 2, StaleLine{Cause::kModuleChanged, a}},
+      {true, hours(-1), hours(1), 3, std::nullopt},  // B lies after the match
+      {true, hours(-1), hours(1), 4, StaleLine{Cause::kModuleChanged, b}},
+      {true, hours(1), hours(2), 8, StaleLine{Cause::kModuleChanged, a}},  // the first one
+      {false, hours(-2), hours(-1), 4, StaleLine{Cause::kNoColony, colony}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ", A " << c.aAfterGluing.count()
+                                      << " h, B " << c.bAfterGluing.count() << " h");
+    if (c.colonyThere) {
+      dir_.Write("army.txc", "glued");
+      fs::last_write_time(colony, glued);
+    } else {
+      fs::remove(colony);
+    }
+    fs::last_write_time(a, glued + c.aAfterGluing);
+    fs::last_write_time(b, glued + c.bAfterGluing);
+    auto r = LocateGluedLine(colony, {a, b}, c.line);
+    ASSERT_TRUE(r) << platform::RenderBytes(r.error());
+    // Stale or not, the answer is the same.
+    EXPECT_EQ(r->location, Find({a, b}, c.line));
+    EXPECT_TRUE(r->location.has_value());
+    EXPECT_EQ(r->stale, c.stale);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// Starting the game with a freshly glued colony against the opponent, the
+// same way for the window's "Склеить и запустить" and for `colony run`.
+// Windows only.
+#include <string>
+
+#include "platform/error.h"
+
+namespace game {
+
+inline constexpr char kCannotStartGame[] = "Не удалось запустить игру";
+
+// Opens the game through the shell with GameCommand's file and parameters,
+// hidden (its window is shown, maximised, once the watcher finds it). owner
+// is the HWND of the window starting it, or null. A path GameCommand
+// refuses comes back as it refuses it; a failed start as kCannotStartGame,
+// naming gamePath as given and the shell's reason.
+platform::Status LaunchGame(void* owner, const std::string& gamePath, const std::string& gluedPath,
+                            const std::string& opponentPath);
+
+}  // namespace game
