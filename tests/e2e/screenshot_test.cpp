@@ -11,23 +11,10 @@ namespace {
 
 using Looks = AppTest;
 
-// TB_GETITEMRECT writes into memory of the program that owns the toolbar.
-RECT ToolbarItemRect(DWORD pid, HWND toolbar, int index) {
-  RECT rect{};
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (process == nullptr) {
-    ADD_FAILURE() << "cannot open the program's memory";
-    return rect;
-  }
-  void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-  if (Send(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
-    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
-    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-  } else {
-    ADD_FAILURE() << "no toolbar item " << index;
-  }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
+// A toolbar button's rectangle on the screen.
+RECT ToolbarItemOnScreen(HWND toolbar, int index) {
+  RECT rect = ToolbarItemRect(toolbar, index);
+  MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
 }
 
@@ -104,7 +91,7 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
   for (const auto& button : buttons) {
     SCOPED_TRACE(Narrow(button.hint));
     HWND tip = nullptr;
-    EXPECT_EQ(HoverForTooltip(app_->pid(), ToolbarItemRect(app_->pid(), toolbar, button.index), &tip),
+    EXPECT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, button.index), &tip),
               button.hint);
   }
   const struct {
@@ -124,7 +111,7 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
 
   // The picture: the first button's hint over the window.
   HWND tip = nullptr;
-  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemRect(app_->pid(), toolbar, 0), &tip),
+  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, 0), &tip),
             L"Новый проект");
   RECT window = app_->Bounds(), tipRect = WindowBounds(tip), both{};
   UnionRect(&both, &window, &tipRect);
