@@ -75,6 +75,34 @@ TEST_F(Looks, ScreenshotOfTheMainWindow) {
   std::cout << "screenshot: " << Narrow(shot) << "\n";
 }
 
+TEST_F(Looks, ScreenshotOfARussianProject) {
+  if (GetACP() != 1251) {
+    GTEST_SKIP() << "Russian paths need ANSI code page 1251; this system has " << GetACP();
+  }
+  MakeFolder(L"Колонии");
+  std::vector<std::wstring> modules = {MakeFile(L"Колонии\\армия.txm", "a\r\n"),
+                                       MakeFile(L"Колонии\\Ёлки и ёжики.txm", "b\r\n"),
+                                       MakeFile(L"Колонии\\флот.txm", "c\r\n")};
+  // Wide enough for the whole path in the caption.
+  ProjectBytes file{400, 700, 100, 100, Cp1251(L"C:\\Враги\\Чужая колония.col"),
+                    Cp1251(L"C:\\Игры\\Велморан\\Velmoran.exe"),
+                    Cp1251(L"C:\\Программы\\Фар менеджер\\Far.lnk"), {}};
+  for (const std::wstring& m : modules) file.modules.push_back(Cp1251(m));
+  std::wstring project = MakeFile(L"Колонии\\Армия Севера.txp", file.Encode());
+  ChooseInDialog(kOpenProject, project);
+  ASSERT_EQ(app_->Caption(), project);
+  ASSERT_EQ(app_->Items(), modules);
+  ASSERT_EQ(app_->Text(IDE_EDIT1), L"C:\\Враги\\Чужая колония.col");
+  app_->ClickItem(1);
+  SetForegroundWindow(app_->main());
+  app_->Sync();
+  RECT r = app_->Bounds();
+  EXPECT_GT(DistinctColours(r), 30u);
+  std::wstring shot = ArtifactDir() + L"\\russian-project.png";
+  EXPECT_TRUE(SaveScreenshot(r, shot));
+  std::cout << "screenshot: " << Narrow(shot) << "\n";
+}
+
 TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
   HWND toolbar = app_->Control(IDC_TOOLBAR1);
   // Tooltips of a window that is not active stay hidden.
