@@ -62,6 +62,60 @@ function(make_project name)
   file(COPY_FILE "${DATA}/two-modules.txp" "${WORK}/${name}")
 endfunction()
 
+# The 4 bytes of number n, least significant first, as hex.
+function(le32_hex out n)
+  set(hex "")
+  foreach(i RANGE 3)
+    math(EXPR byte "${n} % 256")
+    math(EXPR n "${n} / 256")
+    math(EXPR byte "${byte}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${byte}" 2 -1 byte)
+    string(LENGTH "${byte}" digits)
+    if(digits EQUAL 1)
+      set(byte "0${byte}")
+    endif()
+    string(APPEND hex "${byte}")
+  endforeach()
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+# write_cp1251_project(NAME TEXTS...): a project in the window's default
+# place and size whose paths (opponent, game, editor, then the modules) are
+# the UTF-8 TEXTS in code page 1251 bytes, as the program writes them on a
+# Russian system.
+function(write_cp1251_project name)
+  set(texts ${ARGN})
+  list(LENGTH texts count)
+  math(EXPR count "${count} - 3")
+  le32_hex(hex 480)
+  foreach(n 326 100 50)
+    le32_hex(number ${n})
+    string(APPEND hex "${number}")
+  endforeach()
+  set(i 0)
+  foreach(text IN LISTS texts)
+    if(i EQUAL 3)
+      le32_hex(number ${count})
+      string(APPEND hex "${number}")
+    endif()
+    file(WRITE "${WORK}/text.utf8" "${text}")
+    execute_process(COMMAND iconv -f UTF-8 -t CP1251 "${WORK}/text.utf8"
+                    OUTPUT_FILE "${WORK}/text.cp1251" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "iconv cannot put [${text}] into code page 1251")
+    endif()
+    file(READ "${WORK}/text.cp1251" bytes HEX)
+    string(LENGTH "${bytes}" digits)
+    math(EXPR length "${digits} / 2")
+    le32_hex(number ${length})
+    string(APPEND hex "${number}${bytes}")
+    math(EXPR i "${i} + 1")
+  endforeach()
+  file(REMOVE "${WORK}/text.utf8" "${WORK}/text.cp1251")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  execute_process(COMMAND printf "${escaped}" OUTPUT_FILE "${WORK}/${name}")
+endfunction()
+
 if(CASE STREQUAL "show")
   file(COPY "${DATA}/golden-58.txp" DESTINATION "${WORK}")
   run(0 show golden-58.txp)
@@ -177,4 +231,49 @@ elseif(CASE STREQUAL "hardening")
       expect_eq("out of memory" "${err}" "colony: Работа не сделана: недостаточно памяти\n")
     endif()
   endif()
+elseif(CASE STREQUAL "cyrillic")
+  # Russian names, which reach the program only on a system with code page
+  # 1251: ./test runs the Windows build's tests a second time under it.
+  if(NOT EMULATOR)
+    message("colony-test-skipped: Russian names in code page 1251 are for the Windows build")
+    return()
+  endif()
+  execute_process(COMMAND ${EMULATOR} reg query
+                          "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage" /v ACP
+                  OUTPUT_VARIABLE acp)
+  if(NOT acp MATCHES "REG_SZ +1251")
+    message("colony-test-skipped: Russian names need ANSI code page 1251; this system has ${acp}")
+    return()
+  endif()
+  file(MAKE_DIRECTORY "${WORK}/Колонии")
+  file(WRITE "${WORK}/Колонии/армия.txm" "a1\r\na2\r\na3\r\n")
+  file(WRITE "${WORK}/Колонии/Ёлки и ёжики.txm" "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n")
+  write_cp1251_project(Проект.txp "Враги\\чужая.col" "Игры\\Velmoran.exe" "Far.lnk"
+                       "Колонии\\армия.txm" "Колонии\\Ёлки и ёжики.txm")
+  run(0 show Проект.txp)
+  expect_eq("show" "${out}" "Проект: Проект.txp
+Окно: высота 480, ширина 326, слева 100, сверху 50
+Колония-противник: Враги\\чужая.col
+Игра: Игры\\Velmoran.exe
+Редактор: Far.lnk
+Модули: 2
+  1. Колонии\\армия.txm
+  2. Колонии\\Ёлки и ёжики.txm
+")
+  run(0 glue Проект.txp)
+  expect_eq("glue prints the colony path" "${out}" "Проект.txc\n")
+  file(READ "${WORK}/Проект.txc" colony HEX)
+  expect_eq("glued bytes" "${colony}"
+            "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+  foreach(pair "3|Колонии\\армия.txm:3" "4|Колонии\\Ёлки и ёжики.txm:1" "$8|Колонии\\Ёлки и ёжики.txm:5")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 line)
+    list(GET pair 1 expected)
+    run(0 locate Проект.txp "${line}")
+    expect_eq("locate ${line}" "${out}" "${expected}\n")
+  endforeach()
+  file(REMOVE "${WORK}/Колонии/армия.txm")
+  run(1 glue Проект.txp)
+  expect_eq("missing module" "${err}"
+            "colony: Не удалось прочитать модуль Колонии\\армия.txm: файл не найден\n")
 endif()
