@@ -272,6 +272,12 @@ elseif(CASE STREQUAL "cyrillic")
     run(0 locate Проект.txp "${line}")
     expect_eq("locate ${line}" "${out}" "${expected}\n")
   endforeach()
+  # What the user typed comes back readable in the messages, like a path.
+  run(2 показать Проект.txp)
+  expect_match("a Russian command" "${err}" "^colony: неизвестная команда показать\n")
+  run(2 locate Проект.txp 1я)
+  expect_match("a line number with a Russian letter" "${err}"
+               "^colony: '1я' is not a valid integer value\\.\n")
   file(REMOVE "${WORK}/Колонии/армия.txm")
   run(1 glue Проект.txp)
   expect_eq("missing module" "${err}"
