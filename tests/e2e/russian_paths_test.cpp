@@ -92,6 +92,7 @@ TEST_F(RussianPaths, ChosenInTheDialogsSavedInCodePage1251AndOpenedAgain) {
   EXPECT_EQ(ReadBytes(project), Project(app_->Bounds(), {b_}).Encode());
 
   // The program started afresh opens it with every path as it was.
+  app_.reset();
   app_ = std::make_unique<App>(dir_->path(), log_.path());
   ASSERT_NE(app_->main(), nullptr);
   EXPECT_EQ(ChooseInDialog(kOpenProject, project), L"*.txp");
