@@ -44,8 +44,9 @@ constexpr const char* kUsage =
     "  colony --help                   эта справка\n"
     "Коды выхода: 0 успех, 1 работа не сделана, 2 ошибка в командной строке.\n";
 
-// Paths are ANSI code page bytes and fixed texts UTF-8. On Windows both are
-// turned into UTF-8 for the output; elsewhere bytes pass as they are.
+// Paths, like every argument of the command line, are ANSI code page bytes
+// and fixed texts UTF-8. On Windows both are turned into UTF-8 for the
+// output; elsewhere bytes pass as they are.
 std::string Path(const std::string& ansi) {
 #ifdef _WIN32
   return platform::AnsiToUtf8(ansi);
@@ -133,7 +134,7 @@ int Glue(const std::string& path) {
 
 int Locate(const std::string& path, const std::string& lineText) {
   auto line = editor::ParseLineNumber(lineText);
-  if (!line) return Usage(platform::WithFullStop(editor::InvalidIntegerMessage(lineText)));
+  if (!line) return Usage(platform::WithFullStop(editor::InvalidIntegerMessage(Path(lineText))));
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
   auto found = editor::LocateGluedLine(glue::GluedColonyPath(path), data->modules, *line);
@@ -228,7 +229,7 @@ int Run(int argc, char** argv) {
   if (command == "run") return RunCommand(argc, argv);
   if (command == "show" || command == "glue" || command == "locate")
     return Usage("неверное число аргументов для " + std::string(command));
-  return Usage("неизвестная команда " + std::string(command));
+  return Usage("неизвестная команда " + Path(std::string(command)));
 }
 
 }  // namespace

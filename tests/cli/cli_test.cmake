@@ -69,7 +69,9 @@ function(make_project name)
 endfunction()
 
 # write_project(FILE OPPONENT GAME EDITOR MODULE...): a project file, in the
-# format's bytes, with the window at 100,50 and 326 x 480.
+# format's bytes, with the window at 100,50 and 326 x 480. The texts go in as
+# their bytes; with CP1251 set in the caller, in code page 1251, as the
+# program writes them on a Russian system.
 function(write_project file opponent game editor)
   set(hex "")
   foreach(n 480 326 100 50)
@@ -101,13 +103,26 @@ macro(int32_hex var n)
   endforeach()
 endmacro()
 
-macro(string_hex var text)
-  string(HEX "${text}" text_hex)
+# A function, not a macro: a text with backslashes must reach file() as it is.
+function(string_hex var text)
+  if(CP1251)
+    file(WRITE "${WORK}/text.utf8" "${text}")
+    execute_process(COMMAND iconv -f UTF-8 -t CP1251 "${WORK}/text.utf8"
+                    OUTPUT_FILE "${WORK}/text.cp1251" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "iconv cannot put [${text}] into code page 1251")
+    endif()
+    file(READ "${WORK}/text.cp1251" text_hex HEX)
+    file(REMOVE "${WORK}/text.utf8" "${WORK}/text.cp1251")
+  else()
+    string(HEX "${text}" text_hex)
+  endif()
   string(LENGTH "${text_hex}" text_digits)
   math(EXPR text_bytes "${text_digits} / 2")
-  int32_hex(${var} ${text_bytes})
-  string(APPEND ${var} "${text_hex}")
-endmacro()
+  set(field "")
+  int32_hex(field ${text_bytes})
+  set(${var} "${${var}}${field}${text_hex}" PARENT_SCOPE)
+endfunction()
 
 if(CASE STREQUAL "show")
   file(COPY "${DATA}/golden-58.txp" DESTINATION "${WORK}")
@@ -370,4 +385,56 @@ elseif(CASE STREQUAL "hardening")
       expect_eq("out of memory" "${err}" "colony: Работа не сделана: недостаточно памяти\n")
     endif()
   endif()
+elseif(CASE STREQUAL "cyrillic")
+  # Russian names, which reach the program only on a system with code page
+  # 1251: ./test runs the Windows build's tests a second time under it.
+  if(NOT EMULATOR)
+    message("colony-test-skipped: Russian names in code page 1251 are for the Windows build")
+    return()
+  endif()
+  execute_process(COMMAND ${EMULATOR} reg query
+                          "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage" /v ACP
+                  OUTPUT_VARIABLE acp)
+  if(NOT acp MATCHES "REG_SZ +1251")
+    message("colony-test-skipped: Russian names need ANSI code page 1251; this system has ${acp}")
+    return()
+  endif()
+  file(MAKE_DIRECTORY "${WORK}/Колонии")
+  file(WRITE "${WORK}/Колонии/армия.txm" "a1\r\na2\r\na3\r\n")
+  file(WRITE "${WORK}/Колонии/Ёлки и ёжики.txm" "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n")
+  set(CP1251 ON)
+  write_project("${WORK}/Проект.txp" "Враги\\чужая.col" "Игры\\Velmoran.exe" "Far.lnk"
+                "Колонии\\армия.txm" "Колонии\\Ёлки и ёжики.txm")
+  run(0 show Проект.txp)
+  expect_eq("show" "${out}" "Проект: Проект.txp
+Окно: высота 480, ширина 326, слева 100, сверху 50
+Колония-противник: Враги\\чужая.col
+Игра: Игры\\Velmoran.exe
+Редактор: Far.lnk
+Модули: 2
+  1. Колонии\\армия.txm
+  2. Колонии\\Ёлки и ёжики.txm
+")
+  run(0 glue Проект.txp)
+  expect_eq("glue prints the colony path" "${out}" "Проект.txc\n")
+  file(READ "${WORK}/Проект.txc" colony HEX)
+  expect_eq("glued bytes" "${colony}"
+            "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+  foreach(pair "3|Колонии\\армия.txm:3" "4|Колонии\\Ёлки и ёжики.txm:1" "$8|Колонии\\Ёлки и ёжики.txm:5")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 line)
+    list(GET pair 1 expected)
+    run(0 locate Проект.txp "${line}")
+    expect_eq("locate ${line}" "${out}" "${expected}\n")
+  endforeach()
+  # What the user typed comes back readable in the messages, like a path.
+  run(2 показать Проект.txp)
+  expect_match("a Russian command" "${err}" "^colony: неизвестная команда показать\n")
+  run(2 locate Проект.txp 1я)
+  expect_match("a line number with a Russian letter" "${err}"
+               "^colony: '1я' is not a valid integer value\\.\n")
+  file(REMOVE "${WORK}/Колонии/армия.txm")
+  run(1 glue Проект.txp)
+  expect_eq("missing module" "${err}"
+            "colony: Не удалось прочитать модуль Колонии\\армия.txm: файл не найден\n")
 endif()

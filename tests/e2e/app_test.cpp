@@ -17,6 +17,17 @@ void PrintTo(const WindowState& s, std::ostream* os) {
       << " " << s.bounds.right - s.bounds.left << "x" << s.bounds.bottom - s.bounds.top << "}";
 }
 
+std::string Cp1251(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  BOOL lost = FALSE;
+  const int needed = WideCharToMultiByte(1251, 0, text.data(), size, nullptr, 0, nullptr, &lost);
+  std::string out(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(1251, 0, text.data(), size, out.data(), needed, nullptr, &lost);
+  EXPECT_FALSE(lost) << "\"" << Narrow(text) << "\" is not all in code page 1251";
+  return out;
+}
+
 void AppTest::SetUp() {
   dir_ = std::make_unique<TempDir>();
   log_ = StandinLog(*dir_ / L"standin.log");
@@ -32,6 +43,12 @@ void AppTest::TearDown() {
 std::wstring AppTest::MakeFile(const std::wstring& name, std::string_view bytes) {
   std::wstring path = *dir_ / name;
   WriteBytes(path, bytes);
+  return path;
+}
+
+std::wstring AppTest::MakeFolder(const std::wstring& name) {
+  std::wstring path = *dir_ / name;
+  EXPECT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << "cannot make " << Narrow(path);
   return path;
 }
 
@@ -66,17 +83,22 @@ std::vector<std::wstring> AppTest::FilesHere() const {
 
 namespace {
 
-std::wstring CopyInto(const TempDir& dir, const std::wstring& from) {
-  std::wstring name = from.substr(from.find_last_of(L'\\') + 1);
-  std::wstring to = dir / name;
+std::wstring FileName(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+}  // namespace
+
+std::wstring AppTest::CopyStandinAs(const std::wstring& from, const std::wstring& name) {
+  std::wstring to = *dir_ / name;
   EXPECT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << "cannot copy " << Narrow(from);
   return to;
 }
 
-}  // namespace
-
-std::wstring AppTest::CopyGameStandin() { return CopyInto(*dir_, GameStandinExe()); }
-std::wstring AppTest::CopyEditorStandin() { return CopyInto(*dir_, EditorStandinExe()); }
+std::wstring AppTest::CopyGameStandin() {
+  return CopyStandinAs(GameStandinExe(), FileName(GameStandinExe()));
+}
+std::wstring AppTest::CopyEditorStandin() {
+  return CopyStandinAs(EditorStandinExe(), FileName(EditorStandinExe()));
+}
 
 std::wstring AppTest::ChooseInDialog(const Command& command, const std::wstring& path) {
   app_->Press(command);

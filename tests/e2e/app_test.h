@@ -29,6 +29,11 @@ inline const std::wstring kAppTitle = L"ColonyGlue";
 // Paths and project strings are bytes in the system's ANSI code page.
 inline std::string Ansi(const std::wstring& text) { return platform::WideToAnsi(text); }
 
+// The bytes of text in code page 1251, converted by that code page's
+// number: what the program must write on a Russian system, found without
+// the program's own conversions.
+std::string Cp1251(const std::wstring& text);
+
 using testing_support::Int32;
 using testing_support::ProjectBytes;
 using testing_support::Str;
@@ -53,8 +58,10 @@ class AppTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // A file in the test's folder; returns its full path.
+  // A file in the test's folder; returns its full path. name may lead
+  // through folders made with MakeFolder.
   std::wstring MakeFile(const std::wstring& name, std::string_view bytes);
+  std::wstring MakeFolder(const std::wstring& name);
   // A shortcut (.lnk) in the test's folder pointing at target.
   std::wstring MakeShortcut(const std::wstring& name, const std::wstring& target);
   // The names of the files in the test's folder, sorted.
@@ -62,6 +69,8 @@ class AppTest : public ::testing::Test {
   // The stand-ins copied into the test's folder, whose name has a space.
   std::wstring CopyGameStandin();
   std::wstring CopyEditorStandin();
+  // A stand-in copied to name in the test's folder.
+  std::wstring CopyStandinAs(const std::wstring& from, const std::wstring& name);
 
   // Presses a command that shows a file dialog and chooses path in it.
   // Returns the pattern the dialog's file name box opened with.

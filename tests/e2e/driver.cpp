@@ -80,7 +80,9 @@ std::wstring WindowsPath(std::string_view path) {
 std::wstring ColonyGlueExe() { return FromBuildPath(COLONY_GLUE_EXE); }
 std::wstring GameStandinExe() { return FromBuildPath(COLONY_GAME_STANDIN); }
 std::wstring EditorStandinExe() { return FromBuildPath(COLONY_EDITOR_STANDIN); }
-std::wstring ArtifactDir() { return FromBuildPath(COLONY_ARTIFACT_DIR); }
+std::wstring ArtifactDir() {
+  return FromBuildPath(COLONY_ARTIFACT_DIR) + L"\\cp" + std::to_wstring(GetACP());
+}
 
 bool WaitFor(const std::function<bool()>& cond, Millis timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -279,6 +281,32 @@ RECT WindowBounds(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);
   return r;
+}
+
+RECT RectInParent(HWND hwnd) {
+  RECT r = WindowBounds(hwnd);
+  MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+RECT ToolbarItemRect(HWND toolbar, int index) {
+  RECT rect{};
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(toolbar));
+  if (process == nullptr) {
+    ADD_FAILURE() << "cannot open the memory of the toolbar's program";
+    return rect;
+  }
+  void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+  if (remote != nullptr &&
+      Send(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
+    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+  } else {
+    ADD_FAILURE() << "no toolbar item " << index;
+  }
+  if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return rect;
 }
 
 namespace dialog {
@@ -530,6 +558,15 @@ void App::DoubleClickItem(int index) {
   Post(lb, WM_LBUTTONUP, 0, at);
   Post(lb, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
   Post(lb, WM_LBUTTONUP, 0, at);
+}
+
+void App::PressKey(UINT key) {
+  HWND target = Focus();
+  ASSERT_NE(target, nullptr) << "no control has the focus";
+  const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  Post(target, WM_KEYDOWN, key, MAKELPARAM(1, scan));
+  Post(target, WM_KEYUP, key, MAKELPARAM(1, scan | KF_REPEAT | KF_UP));
+  Sync();
 }
 
 HWND App::Focus() const {

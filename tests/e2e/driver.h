@@ -35,10 +35,13 @@ inline std::string Narrow(std::wstring_view wide) { return platform::WideToUtf8(
 // Wine shows the Unix root as drive Z:.
 std::wstring WindowsPath(std::string_view path);
 
-// The programs under test and where screenshots go, from the build.
+// The programs under test, from the build.
 std::wstring ColonyGlueExe();
 std::wstring GameStandinExe();
 std::wstring EditorStandinExe();
+// Where screenshots go: the build's artefact folder, in a folder named for
+// the system's ANSI code page (cp1252, cp1251), since the tests run once
+// under each and the pictures of one run must not replace the other's.
 std::wstring ArtifactDir();
 
 // Polls cond every few milliseconds until it holds or timeout passes,
@@ -114,6 +117,11 @@ HWND FindDescendant(HWND parent, int id);
 // Visible top-level windows of a process with the given class.
 std::vector<HWND> TopLevelWindows(DWORD pid, std::wstring_view className);
 RECT WindowBounds(HWND hwnd);
+// hwnd's outer rectangle in the client area of its parent.
+RECT RectInParent(HWND hwnd);
+// A toolbar button's rectangle in the toolbar's client area. Asked across
+// processes: TB_GETITEMRECT writes into memory of the toolbar's program.
+RECT ToolbarItemRect(HWND toolbar, int index);
 
 // Dialogs of the program. All of them are "#32770" windows.
 namespace dialog {
@@ -176,6 +184,9 @@ class App {
   void DoubleClickItem(int index);
   // The control holding the keyboard focus in the program's GUI thread.
   HWND Focus() const;
+  // A key pressed and released in the focused control, as the keyboard
+  // would send it there; returns once the program has handled it.
+  void PressKey(UINT key);
   RECT Bounds() const { return WindowBounds(main_); }
 
  private:

@@ -11,23 +11,10 @@ namespace {
 
 using Looks = AppTest;
 
-// TB_GETITEMRECT writes into memory of the program that owns the toolbar.
-RECT ToolbarItemRect(DWORD pid, HWND toolbar, int index) {
-  RECT rect{};
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (process == nullptr) {
-    ADD_FAILURE() << "cannot open the program's memory";
-    return rect;
-  }
-  void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-  if (Send(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
-    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
-    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-  } else {
-    ADD_FAILURE() << "no toolbar item " << index;
-  }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
+// A toolbar button's rectangle on the screen.
+RECT ToolbarItemOnScreen(HWND toolbar, int index) {
+  RECT rect = ToolbarItemRect(toolbar, index);
+  MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
 }
 
@@ -88,6 +75,34 @@ TEST_F(Looks, ScreenshotOfTheMainWindow) {
   std::cout << "screenshot: " << Narrow(shot) << "\n";
 }
 
+TEST_F(Looks, ScreenshotOfARussianProject) {
+  if (GetACP() != 1251) {
+    GTEST_SKIP() << "Russian paths need ANSI code page 1251; this system has " << GetACP();
+  }
+  MakeFolder(L"Колонии");
+  std::vector<std::wstring> modules = {MakeFile(L"Колонии\\армия.txm", "a\r\n"),
+                                       MakeFile(L"Колонии\\Ёлки и ёжики.txm", "b\r\n"),
+                                       MakeFile(L"Колонии\\флот.txm", "c\r\n")};
+  // Wide enough for the whole path in the caption.
+  ProjectBytes file{400, 700, 100, 100, Cp1251(L"C:\\Враги\\Чужая колония.col"),
+                    Cp1251(L"C:\\Игры\\Велморан\\Velmoran.exe"),
+                    Cp1251(L"C:\\Программы\\Фар менеджер\\Far.lnk"), {}};
+  for (const std::wstring& m : modules) file.modules.push_back(Cp1251(m));
+  std::wstring project = MakeFile(L"Колонии\\Армия Севера.txp", file.Encode());
+  ChooseInDialog(kOpenProject, project);
+  ASSERT_EQ(app_->Caption(), project);
+  ASSERT_EQ(app_->Items(), modules);
+  ASSERT_EQ(app_->Text(IDE_EDIT1), L"C:\\Враги\\Чужая колония.col");
+  app_->ClickItem(1);
+  SetForegroundWindow(app_->main());
+  app_->Sync();
+  RECT r = app_->Bounds();
+  EXPECT_GT(DistinctColours(r), 30u);
+  std::wstring shot = ArtifactDir() + L"\\russian-project.png";
+  EXPECT_TRUE(SaveScreenshot(r, shot));
+  std::cout << "screenshot: " << Narrow(shot) << "\n";
+}
+
 TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
   HWND toolbar = app_->Control(IDC_TOOLBAR1);
   // Tooltips of a window that is not active stay hidden.
@@ -104,7 +119,7 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
   for (const auto& button : buttons) {
     SCOPED_TRACE(Narrow(button.hint));
     HWND tip = nullptr;
-    EXPECT_EQ(HoverForTooltip(app_->pid(), ToolbarItemRect(app_->pid(), toolbar, button.index), &tip),
+    EXPECT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, button.index), &tip),
               button.hint);
   }
   const struct {
@@ -124,7 +139,7 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
 
   // The picture: the first button's hint over the window.
   HWND tip = nullptr;
-  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemRect(app_->pid(), toolbar, 0), &tip),
+  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, 0), &tip),
             L"Новый проект");
   RECT window = app_->Bounds(), tipRect = WindowBounds(tip), both{};
   UnionRect(&both, &window, &tipRect);
