@@ -21,16 +21,25 @@ function(run expected_code)
   # inherits it under Wine (which keeps it for its own messages), and a
   # pipe would not end before the game does.
   set(err_file "${WORK}/colony-stderr.txt")
-  if(opt_STDOUT_TO)
-    execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                    OUTPUT_FILE "${opt_STDOUT_TO}" ERROR_FILE "${err_file}")
-    set(out "")
-  else()
-    execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                    OUTPUT_VARIABLE out ERROR_FILE "${err_file}")
-  endif()
-  file(READ "${err_file}" err)
-  file(REMOVE "${err_file}")
+  # colony never fails without a word. Under Wine a start that failed in
+  # Wine itself was once seen to end with status 1 and no output at all;
+  # such a start is made once more, and says so.
+  foreach(attempt 1 2)
+    if(opt_STDOUT_TO)
+      execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
+                      OUTPUT_FILE "${opt_STDOUT_TO}" ERROR_FILE "${err_file}")
+      set(out "")
+    else()
+      execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
+                      OUTPUT_VARIABLE out ERROR_FILE "${err_file}")
+    endif()
+    file(READ "${err_file}" err)
+    file(REMOVE "${err_file}")
+    if(code EQUAL expected_code OR NOT EMULATOR OR NOT "${out}${err}" STREQUAL "")
+      break()
+    endif()
+    message(STATUS "colony ${ARGN}: exit ${code} with no output at all under Wine; once more")
+  endforeach()
   string(REPLACE "\r\n" "\n" out "${out}")
   string(REPLACE "\r\n" "\n" err "${err}")
   set(out "${out}" PARENT_SCOPE)
