@@ -2,6 +2,7 @@
 #include "platform/file.h"
 
 #include <random>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -20,6 +21,28 @@ std::string TemporaryName(const std::string& target) {
 }
 
 }  // namespace
+
+File::File(File&& other) noexcept { Swap(other); }
+
+File& File::operator=(File&& other) noexcept {
+  // The file this one held goes with taken, and is closed with it.
+  File taken(std::move(other));
+  Swap(taken);
+  return *this;
+}
+
+void File::Swap(File& other) noexcept {
+  using std::swap;
+  swap(shownAs_, other.shownAs_);
+  swap(id_, other.id_);
+  swap(size_, other.size_);
+  swap(modified_, other.modified_);
+#ifdef _WIN32
+  swap(handle_, other.handle_);
+#else
+  swap(fd_, other.fd_);
+#endif
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   const std::optional<FileId> idA = IdOf(a);

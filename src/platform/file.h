@@ -81,6 +81,7 @@ class File {
   friend std::optional<Status> detail::KernelCopy(File& in, File& out);
   Error Failure(const std::string& reason) const { return Error{"", shownAs_, reason}; }
   Error LastFailure() const;
+  void Swap(File& other) noexcept;
 
   std::string shownAs_;
   FileId id_;

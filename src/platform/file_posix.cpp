@@ -58,28 +58,6 @@ FileTime ModifiedFromStat(const struct stat& st) {
 
 Error File::LastFailure() const { return Failure(ReasonFor(errno, shownAs_)); }
 
-File::File(File&& other) noexcept
-    : shownAs_(std::move(other.shownAs_)),
-      id_(other.id_),
-      size_(other.size_),
-      modified_(other.modified_),
-      fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    shownAs_ = std::move(other.shownAs_);
-    id_ = other.id_;
-    size_ = other.size_;
-    modified_ = other.modified_;
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -86,28 +86,6 @@ std::wstring FullPath(const std::string& path) {
 
 Error File::LastFailure() const { return Failure(ReasonFor(GetLastError())); }
 
-File::File(File&& other) noexcept
-    : shownAs_(std::move(other.shownAs_)),
-      id_(other.id_),
-      size_(other.size_),
-      modified_(other.modified_),
-      handle_(other.handle_) {
-  other.handle_ = INVALID_HANDLE_VALUE;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (IsValid(handle_)) CloseHandle(handle_);
-    shownAs_ = std::move(other.shownAs_);
-    id_ = other.id_;
-    size_ = other.size_;
-    modified_ = other.modified_;
-    handle_ = other.handle_;
-    other.handle_ = INVALID_HANDLE_VALUE;
-  }
-  return *this;
-}
-
 File::~File() {
   if (IsValid(handle_)) CloseHandle(handle_);
 }
