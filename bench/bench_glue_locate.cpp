@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "glue/gluer.h"
-#include "editor/locator.h"
+#include "colony/gluer.h"
+#include "colony/locator.h"
 
 namespace {
 
@@ -109,13 +109,13 @@ void Glue(benchmark::State& state) {
   const ModuleSet& set = SetFor(state);
   const std::string project = (Work().dir() / "bench.txp").string();
   for (auto _ : state) {
-    auto glued = glue::Glue(project, set.paths);
+    auto glued = colony::Glue(project, set.paths);
     if (!glued) {
       state.SkipWithError(glued.error().reason.c_str());
       return;
     }
   }
-  if (fs::file_size(glue::GluedColonyPath(project)) != static_cast<std::uintmax_t>(set.bytes))
+  if (fs::file_size(colony::GluedColonyPath(project)) != static_cast<std::uintmax_t>(set.bytes))
     state.SkipWithError("the glued colony has the wrong size");
   state.SetBytesProcessed(state.iterations() * set.bytes);
 }
@@ -141,7 +141,7 @@ void CopyLoop(benchmark::State& state) {
 void Locate(benchmark::State& state) {
   const ModuleSet& set = SetFor(state);
   for (auto _ : state) {
-    auto found = editor::Locate(set.paths, set.lines);
+    auto found = colony::Locate(set.paths, set.lines);
     if (!found || !*found || (*found)->module != set.lastModule ||
         (*found)->line != set.lastModuleLines) {
       state.SkipWithError("the last line was not found where it is");

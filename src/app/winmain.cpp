@@ -5,11 +5,11 @@
 #include <objbase.h>
 
 #include "ui/error_box.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 
 namespace {
 
-int RunMessageLoop(const ui::TMainForm& form) {
+int RunMessageLoop(const ui::MainWindow& form) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // Tab and Shift+Tab move between the edit fields and the list as in a
@@ -27,7 +27,7 @@ int Run(HINSTANCE instance, int showCommand) {
   controls.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
 
-  ui::TMainForm form;
+  ui::MainWindow form;
   if (!form.Create(instance)) {
     MessageBoxW(nullptr, L"Не удалось создать главное окно.", ui::ApplicationTitle().c_str(),
                 MB_OK | MB_ICONERROR);

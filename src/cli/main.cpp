@@ -13,10 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "editor/line_number.h"
-#include "editor/locator.h"
-#include "glue/gluer.h"
+#include "colony/gluer.h"
+#include "colony/line_number.h"
+#include "colony/locator.h"
 #include "platform/error.h"
+#include "platform/reasons.h"
 #include "project/project_file.h"
 
 #ifdef _WIN32
@@ -75,10 +76,10 @@ bool Write(std::FILE* stream, const std::string& utf8) {
 // Why the answer could not be written: the usual cases in the user's words.
 std::string OutputFailure() {
   switch (errno) {
-    case ENOSPC: return "нет места на диске";
+    case ENOSPC: return platform::reason::kDiskFull;
     case EPIPE:
-    case EBADF: return "вывод закрыт";
-    default: return "ошибка " + std::to_string(errno);
+    case EBADF: return platform::reason::kOutputClosed;
+    default: return platform::reason::ErrorCode(errno);
   }
 }
 
@@ -89,8 +90,8 @@ int Fail(const platform::Error& e) {
 }
 
 // The answer stands, but the line the game meant may have moved since.
-void Warn(const editor::StaleLine& stale) {
-  const std::string what = stale.cause == editor::StaleLine::Cause::kNoColony
+void Warn(const colony::StaleLine& stale) {
+  const std::string what = stale.cause == colony::StaleLine::Cause::kNoColony
                                ? "склеенной колонии " + Path(stale.file) + " нет"
                                : "модуль " + Path(stale.file) + " изменён после склейки колонии";
   Write(stderr, "colony: внимание: " + what + ", номер строки мог устареть\n");
@@ -127,23 +128,23 @@ int Show(const std::string& path) {
 int Glue(const std::string& path) {
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto glued = glue::Glue(path, data->modules);
+  auto glued = colony::Glue(path, data->modules);
   if (!glued) return Fail(glued.error());
   return Answer(Path(*glued) + "\n");
 }
 
 int Locate(const std::string& path, const std::string& lineText) {
-  auto line = editor::ParseLineNumber(lineText);
-  if (!line) return Usage(platform::WithFullStop(editor::InvalidIntegerMessage(Path(lineText))));
+  auto line = colony::ParseLineNumber(lineText);
+  if (!line) return Usage(platform::WithFullStop(colony::InvalidIntegerMessage(Path(lineText))));
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto found = editor::LocateGluedLine(glue::GluedColonyPath(path), data->modules, *line);
+  auto found = colony::LocateGluedLine(colony::GluedColonyPath(path), data->modules, *line);
   if (!found) return Fail(found.error());
   if (!found->location)
     return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,
                                 "в склеенной колонии нет такой строки"});
   if (found->stale) Warn(*found->stale);
-  const editor::Location& where = *found->location;
+  const colony::Location& where = *found->location;
   return Answer(Path(where.module) + ":" + std::to_string(where.line) + "\n");
 }
 
@@ -166,12 +167,12 @@ std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
 int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto glued = glue::Glue(path, data->modules);
+  auto glued = colony::Glue(path, data->modules);
   if (!glued) return Fail(glued.error());
   // The shell may hand the start to an extension, which is a COM object;
   // the window has COM for the same reason.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const platform::Status launched = game::LaunchGame(nullptr, data->game, *glued, data->opponent);
+  const platform::Status launched = game::LaunchGame(platform::kNoWindow, data->game, *glued, data->opponent);
   if (SUCCEEDED(com)) CoUninitialize();
   if (!launched) return Fail(launched.error());
   game::Watcher watcher;
@@ -249,10 +250,10 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    return Fail(platform::Error{"Работа не сделана", "", "недостаточно памяти"});
+    return Fail(platform::Error{"Работа не сделана", "", platform::reason::kOutOfMemory});
   } catch (const std::exception& e) {
     return Fail(platform::Error{"Работа не сделана", "", e.what()});
   } catch (...) {
-    return Fail(platform::Error{"Работа не сделана", "", "непредвиденная ошибка"});
+    return Fail(platform::Error{"Работа не сделана", "", platform::reason::kUnexpected});
   }
 }

@@ -5,7 +5,7 @@
 
 namespace game {
 
-platform::Status LaunchGame(void* owner, const std::string& gamePath, const std::string& gluedPath,
+platform::Status LaunchGame(platform::WindowId owner, const std::string& gamePath, const std::string& gluedPath,
                             const std::string& opponentPath) {
   auto command = GameCommand(gamePath, gluedPath, opponentPath);
   if (!command) return command.error();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/window.h"
 
 namespace game {
 
@@ -12,10 +13,10 @@ inline constexpr char kCannotStartGame[] = "Не удалось запустит
 
 // Opens the game through the shell with GameCommand's file and parameters,
 // hidden (its window is shown, maximised, once the watcher finds it). owner
-// is the HWND of the window starting it, or null. A path GameCommand
+// is the window starting it, or kNoWindow. A path GameCommand
 // refuses comes back as it refuses it; a failed start as kCannotStartGame,
 // naming gamePath as given and the shell's reason.
-platform::Status LaunchGame(void* owner, const std::string& gamePath, const std::string& gluedPath,
+platform::Status LaunchGame(platform::WindowId owner, const std::string& gamePath, const std::string& gluedPath,
                             const std::string& opponentPath);
 
 }  // namespace game

@@ -19,22 +19,22 @@ std::optional<platform::WindowId> FindGameWindow(platform::Desktop& desktop) {
   return found;
 }
 
-bool Watcher::Start() {
+TimerChange Watcher::Start() {
   game_.reset();
-  if (polling_) return false;
+  if (polling_) return TimerChange::kNone;
   polling_ = true;
-  return true;
+  return TimerChange::kStart;
 }
 
-bool Watcher::Tick(platform::Desktop& desktop) {
+TimerChange Watcher::Tick(platform::Desktop& desktop) {
   // A tick already queued when the timer was stopped finds nothing to do.
-  if (!polling_) return true;
+  if (!polling_) return TimerChange::kStop;
   game_ = FindGameWindow(desktop);
-  if (!game_) return false;
+  if (!game_) return TimerChange::kNone;
   desktop.SendF2(*game_);
   desktop.ShowMaximized(*game_);
   polling_ = false;
-  return true;
+  return TimerChange::kStop;
 }
 
 Clock::Time SteadyClock::Now() { return std::chrono::steady_clock::now(); }
@@ -54,7 +54,7 @@ std::optional<platform::WindowId> WatchFor(Watcher& watcher, platform::Desktop& 
       return std::nullopt;
     }
     clock.SleepUntil(beat);
-    if (watcher.Tick(desktop)) return watcher.game_window();
+    if (watcher.Tick(desktop) == TimerChange::kStop) return watcher.game_window();
   }
 }
 

@@ -21,15 +21,22 @@ bool IsGameTitle(std::string_view title);
 // The first game window in the system's order, if any.
 std::optional<platform::WindowId> FindGameWindow(platform::Desktop& desktop);
 
+// What the owner of the watcher's timer must do with it after a call.
+enum class TimerChange {
+  kNone,   // leave it as it is
+  kStart,  // enable it: the watcher has begun to poll
+  kStop,   // disable it: the watcher polls no more
+};
+
 class Watcher {
  public:
   // Glue and run has started the game: forget any earlier game window and
-  // poll. Returns true when the timer must be enabled (it was idle); when
-  // it is polling already its running schedule is kept.
-  bool Start();
-  // One tick: search, and on a find send F2, maximise and stop polling.
-  // Returns true when the timer must be disabled.
-  bool Tick(platform::Desktop& desktop);
+  // poll. kStart when the watcher was idle; kNone when it is polling
+  // already, so that the timer keeps its running schedule.
+  TimerChange Start();
+  // One tick: search, and on a find send F2, maximise and stop polling
+  // (kStop). kNone while nothing is found.
+  TimerChange Tick(platform::Desktop& desktop);
   // The timer could not be started or was stopped from outside.
   void Stop() { polling_ = false; }
 

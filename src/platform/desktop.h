@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+#include "platform/window.h"
 
-using WindowId = std::uintptr_t;
+namespace platform {
 
 // Titles are read into a buffer of this size: at most 1023 characters.
 inline constexpr std::size_t kTitleBufferBytes = 1024;

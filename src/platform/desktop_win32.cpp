@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
+#include "platform/window_win32.h"
+
 #include <exception>
 
 namespace platform {
 namespace {
-
-HWND ToHwnd(WindowId window) { return reinterpret_cast<HWND>(window); }
 
 struct EnumState {
   const std::function<bool(WindowId)>* visit;
@@ -18,7 +18,7 @@ BOOL CALLBACK VisitWindow(HWND hwnd, LPARAM param) {
   auto* state = reinterpret_cast<EnumState*>(param);
   // EnumWindows is C: an exception must not unwind through it.
   try {
-    return (*state->visit)(reinterpret_cast<WindowId>(hwnd)) ? TRUE : FALSE;
+    return (*state->visit)(WindowIdOf(hwnd)) ? TRUE : FALSE;
   } catch (...) {
     state->failure = std::current_exception();
     return FALSE;
@@ -36,7 +36,7 @@ void Win32Desktop::EnumTopLevel(const std::function<bool(WindowId)>& visit) {
 std::optional<std::string> Win32Desktop::Title(WindowId window) {
   char buffer[kTitleBufferBytes];
   SetLastError(ERROR_SUCCESS);
-  const int length = GetWindowTextA(ToHwnd(window), buffer, static_cast<int>(sizeof buffer));
+  const int length = GetWindowTextA(HwndOf(window), buffer, static_cast<int>(sizeof buffer));
   if (length <= 0) {
     // 0 is an empty title or a window that went away meanwhile.
     if (GetLastError() != ERROR_SUCCESS) return std::nullopt;
@@ -46,11 +46,11 @@ std::optional<std::string> Win32Desktop::Title(WindowId window) {
 }
 
 void Win32Desktop::SendF2(WindowId window) {
-  SendMessageA(ToHwnd(window), WM_KEYDOWN, VK_F2, 0);
+  SendMessageA(HwndOf(window), WM_KEYDOWN, VK_F2, 0);
 }
 
 void Win32Desktop::ShowMaximized(WindowId window) {
-  ShowWindow(ToHwnd(window), SW_SHOWMAXIMIZED);
+  ShowWindow(HwndOf(window), SW_SHOWMAXIMIZED);
 }
 
 }  // namespace platform

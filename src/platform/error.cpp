@@ -2,11 +2,6 @@
 
 namespace platform {
 
-std::string RenderBytes(const Error& e) {
-  auto same = [](const std::string& s) { return s; };
-  return Render<std::string>(e, same, same);
-}
-
 std::string WithFullStop(std::string message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
   return message;

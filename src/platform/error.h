@@ -40,9 +40,6 @@ Text Render(const Error& e, FromUtf8 fromUtf8, FromAnsi fromAnsi) {
   return out;
 }
 
-// Byte string as it stands (POSIX, tests): no conversion at all.
-std::string RenderBytes(const Error& e);
-
 // The error box's rule: a message gains a full stop when its last byte has a
 // greater value than '.' (letters and digits do; '.', ')' and '"' do not).
 // Works on UTF-8 and on ANSI bytes alike, since both end the same way.

@@ -102,7 +102,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     std::string temp = TemporaryName(target);
     auto file = File::CreateNew(temp, target);
     if (file) return AtomicFile(target, std::move(temp), std::move(*file));
-    if (file.error().reason != detail::kAlreadyExists || attempt == 16) return file.error();
+    if (file.error().reason != reason::kAlreadyExists || attempt == 16) return file.error();
   }
 }
 
@@ -120,7 +120,7 @@ Status AtomicFile::Commit(Durability durability) {
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
   auto file = File::OpenRead(path);
   if (!file) return file.error();
-  if (file->size() > limit) return Error{"", path, "файл слишком велик"};
+  if (file->size() > limit) return Error{"", path, reason::kTooLarge};
   std::string data;
   data.reserve(static_cast<std::size_t>(file->size()));
   ChunkReader reader;
@@ -132,7 +132,7 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
     return !tooLarge;
   });
   if (!read) return read.error();
-  if (tooLarge) return Error{"", path, "файл слишком велик"};
+  if (tooLarge) return Error{"", path, reason::kTooLarge};
   if (auto closed = file->Close(); !closed) return closed.error();
   return data;
 }

@@ -9,29 +9,30 @@
 
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/reasons.h"
 
 namespace platform {
 namespace {
 
 std::string ReasonFor(int err) {
   switch (err) {
-    case ENOENT: return "файл не найден";
-    case ENOTDIR: return "путь не найден";
+    case ENOENT: return reason::kFileNotFound;
+    case ENOTDIR: return reason::kPathNotFound;
     case EACCES:
-    case EPERM: return "нет доступа";
-    case EISDIR: return "это папка, а не файл";
-    case EEXIST: return detail::kAlreadyExists;
-    case ELOOP: return "это ссылка, а не файл";
+    case EPERM: return reason::kAccessDenied;
+    case EISDIR: return reason::kIsFolder;
+    case EEXIST: return reason::kAlreadyExists;
+    case ELOOP: return reason::kIsLink;
     case ENOSPC:
-    case EDQUOT: return "нет места на диске";
-    case EFBIG: return "файл слишком велик";
-    case EROFS: return "диск только для чтения";
+    case EDQUOT: return reason::kDiskFull;
+    case EFBIG: return reason::kTooLarge;
+    case EROFS: return reason::kReadOnlyFileSystem;
     case EBUSY:
-    case ETXTBSY: return "файл занят другой программой";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    case EIO: return "ошибка ввода-вывода";
-    case ENOMEM: return "недостаточно памяти";
-    default: return "ошибка " + std::to_string(err);
+    case ETXTBSY: return reason::kBusy;
+    case ENAMETOOLONG: return reason::kNameTooLong;
+    case EIO: return reason::kIoError;
+    case ENOMEM: return reason::kOutOfMemory;
+    default: return reason::ErrorCode(err);
   }
 }
 
@@ -41,7 +42,7 @@ std::string ReasonFor(int err, const std::string& path) {
   if (err == ENOENT) {
     const std::string folder = detail::FolderPrefix(path);
     struct stat st {};
-    if (!folder.empty() && ::stat(folder.c_str(), &st) != 0) return "путь не найден";
+    if (!folder.empty() && ::stat(folder.c_str(), &st) != 0) return reason::kPathNotFound;
   }
   return ReasonFor(err);
 }
@@ -74,7 +75,7 @@ Result<File> File::OpenRead(const std::string& path) {
   struct stat st {};
   if (::fstat(f.fd_, &st) != 0) return f.LastFailure();
   if (S_ISDIR(st.st_mode)) return f.Failure(ReasonFor(EISDIR));
-  if (!S_ISREG(st.st_mode)) return f.Failure("это не обычный файл");
+  if (!S_ISREG(st.st_mode)) return f.Failure(reason::kNotRegularFile);
   f.id_ = IdFromStat(st);
   f.size_ = static_cast<std::uint64_t>(st.st_size);
   f.modified_ = ModifiedFromStat(st);

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/reasons.h"
 
 namespace platform::detail {
-
-// The reason File::CreateNew gives when the name is taken.
-inline constexpr char kAlreadyExists[] = "файл уже существует";
 
 // Whether two paths name one file by their names alone.
 bool SameName(const std::string& a, const std::string& b);

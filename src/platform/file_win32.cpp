@@ -1,6 +1,6 @@
 // Win32 files: opened with share mode 0, so while a command has a file open
 // no other program can open it, and a file another program holds open
-// cannot be opened here ("файл занят другой программой").
+// cannot be opened here (reason::kBusy).
 #include <windows.h>
 
 #include <string>
@@ -8,34 +8,36 @@
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/owners_win32.h"
+#include "platform/reasons.h"
 
 namespace platform {
 namespace {
 
 std::string ReasonFor(DWORD err) {
   switch (err) {
-    case ERROR_FILE_NOT_FOUND: return "файл не найден";
+    case ERROR_FILE_NOT_FOUND: return reason::kFileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH: return "путь не найден";
-    case ERROR_ACCESS_DENIED: return "нет доступа";
+    case ERROR_BAD_NETPATH: return reason::kPathNotFound;
+    case ERROR_ACCESS_DENIED: return reason::kAccessDenied;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return detail::kAlreadyExists;
+    case ERROR_ALREADY_EXISTS: return reason::kAlreadyExists;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return "файл занят другой программой";
+    case ERROR_LOCK_VIOLATION: return reason::kBusy;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "нет места на диске";
-    case ERROR_WRITE_PROTECT: return "диск защищён от записи";
+    case ERROR_HANDLE_DISK_FULL: return reason::kDiskFull;
+    case ERROR_WRITE_PROTECT: return reason::kWriteProtected;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY: return "недопустимое имя файла";
-    case ERROR_FILENAME_EXCED_RANGE: return "слишком длинное имя";
-    case ERROR_NOT_READY: return "устройство не готово";
-    case ERROR_WRITE_FAULT: return "ошибка записи";
-    case ERROR_READ_FAULT: return "ошибка чтения";
+    case ERROR_DIRECTORY: return reason::kInvalidName;
+    case ERROR_FILENAME_EXCED_RANGE: return reason::kNameTooLong;
+    case ERROR_NOT_READY: return reason::kNotReady;
+    case ERROR_WRITE_FAULT: return reason::kWriteFault;
+    case ERROR_READ_FAULT: return reason::kReadFault;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return "недостаточно памяти";
-    default: return "ошибка " + std::to_string(err);
+    case ERROR_OUTOFMEMORY: return reason::kOutOfMemory;
+    default: return reason::ErrorCode(err);
   }
 }
 
@@ -61,13 +63,11 @@ FileTime ModifiedFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
 // asked for, every kind of sharing allowed: this looks at a file even while
 // another program holds it open, and changes nothing.
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOf(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (!IsValid(h)) return std::nullopt;
-  std::optional<BY_HANDLE_FILE_INFORMATION> info;
-  if (GetFileType(h) == FILE_TYPE_DISK) info = InfoOfHandle(h);
-  CloseHandle(h);
-  return info;
+  const UniqueHandle h(CreateFileA(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h || GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
+  return InfoOfHandle(h.get());
 }
 
 // A name the system compares as it opens files: the full path, case ignored
@@ -101,12 +101,12 @@ Result<File> File::OpenRead(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      return f.Failure("это папка, а не файл");
+      return f.Failure(reason::kIsFolder);
     return f.Failure(ReasonFor(err));
   }
   // Devices (CON, NUL, AUX, COM1, ...) and pipes open like files; reading
   // them waits for input or never ends.
-  if (GetFileType(f.handle_) != FILE_TYPE_DISK) return f.Failure("это не обычный файл");
+  if (GetFileType(f.handle_) != FILE_TYPE_DISK) return f.Failure(reason::kNotRegularFile);
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(f.handle_);
   if (!info) return f.LastFailure();
   f.id_ = IdFromInfo(*info);

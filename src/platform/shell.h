@@ -4,18 +4,20 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/window.h"
 
 namespace platform {
 
 // The show commands (SW_*) callers outside the platform name, for code
 // that does not see <windows.h>; shell_win32.cpp checks they match.
 inline constexpr int kShowHidden = 0;  // SW_HIDE
+inline constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 
-// ShellExecuteA with owner (an HWND), verb, file and parameters as ANSI code
+// ShellExecuteA with owner, verb, file and parameters as ANSI code
 // page bytes, no working directory and showCommand (SW_*). A failure comes
 // back with file set and reason a short Russian phrase; what is left to the
 // caller, which knows what it was starting.
-Status ShellOpen(void* owner, const std::string& verb, const std::string& file,
+Status ShellOpen(WindowId owner, const std::string& verb, const std::string& file,
                  const std::string& parameters, int showCommand);
 
 // The reason for a ShellExecute result of 32 or less (SE_ERR_* / ERROR_*).

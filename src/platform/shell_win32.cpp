@@ -3,43 +3,46 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/reasons.h"
+#include "platform/window_win32.h"
+
 namespace platform {
 
-static_assert(kShowHidden == SW_HIDE);
+static_assert(kShowHidden == SW_HIDE && kShowNormal == SW_SHOWNORMAL);
 
 std::string ShellErrorReason(long long code) {
   switch (code) {
     case 0:
     case SE_ERR_OOM:
-      return "недостаточно памяти";
+      return reason::kOutOfMemory;
     case SE_ERR_FNF:
-      return "файл не найден";
+      return reason::kFileNotFound;
     case SE_ERR_PNF:
-      return "путь не найден";
+      return reason::kPathNotFound;
     case SE_ERR_ACCESSDENIED:
-      return "нет доступа";
+      return reason::kAccessDenied;
     case ERROR_BAD_FORMAT:
-      return "файл не является программой Windows";
+      return reason::kNotAProgram;
     case SE_ERR_SHARE:
-      return "файл занят другой программой";
+      return reason::kBusy;
     case SE_ERR_ASSOCINCOMPLETE:
     case SE_ERR_NOASSOC:
-      return "нет программы для этого типа файлов";
+      return reason::kNoAssociation;
     case SE_ERR_DDETIMEOUT:
     case SE_ERR_DDEFAIL:
     case SE_ERR_DDEBUSY:
-      return "программа не ответила";
+      return reason::kNoAnswer;
     case SE_ERR_DLLNOTFOUND:
-      return "не найдена нужная библиотека";
+      return reason::kLibraryMissing;
     default:
-      return "ошибка " + std::to_string(code);
+      return reason::ErrorCode(code);
   }
 }
 
-Status ShellOpen(void* owner, const std::string& verb, const std::string& file,
+Status ShellOpen(WindowId owner, const std::string& verb, const std::string& file,
                  const std::string& parameters, int showCommand) {
   const HINSTANCE result =
-      ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(),
+      ShellExecuteA(HwndOf(owner), verb.c_str(), file.c_str(),
                     parameters.empty() ? nullptr : parameters.c_str(), nullptr, showCommand);
   // The result is an HINSTANCE only for 16-bit compatibility; it is a number.
   const auto code = static_cast<long long>(reinterpret_cast<INT_PTR>(result));

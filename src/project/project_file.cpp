@@ -7,6 +7,9 @@
 namespace project {
 namespace {
 
+constexpr char kCannotOpen[] = "Не удалось открыть проект";
+constexpr char kCannotSave[] = "Не удалось сохранить проект";
+
 // The largest file the format allows: every string at its longest and the
 // most modules. A larger file is no project (a film, a disk image) and is
 // not read into memory.
@@ -58,7 +61,7 @@ class Reader {
   }
 
   platform::Error Fault(std::string reason) const {
-    return platform::Error{"Не удалось открыть проект", path_, std::move(reason)};
+    return platform::Error{kCannotOpen, path_, std::move(reason)};
   }
 
  private:
@@ -71,7 +74,7 @@ class Reader {
 
 platform::Status CheckEncodable(const ProjectData& data, const std::string& path) {
   auto tooLong = [&](const std::string& field) {
-    return platform::Error{"Не удалось сохранить проект", path,
+    return platform::Error{kCannotSave, path,
                            field + " длиннее " + std::to_string(kMaxStringBytes) + " байт"};
   };
   const std::string* texts[] = {&data.opponent, &data.game, &data.editor};
@@ -81,7 +84,7 @@ platform::Status CheckEncodable(const ProjectData& data, const std::string& path
     if (data.modules[i].size() > kMaxStringBytes)
       return tooLong("путь к модулю " + std::to_string(i + 1));
   if (data.modules.size() > kMaxModules)
-    return platform::Error{"Не удалось сохранить проект", path,
+    return platform::Error{kCannotSave, path,
                            "в списке больше " + std::to_string(kMaxModules) + " модулей"};
   return platform::Ok{};
 }
@@ -149,13 +152,13 @@ platform::Result<ProjectData> DecodeProject(std::string_view bytes, const std::s
 platform::Status SaveProjectFile(const std::string& path, const ProjectData& data) {
   if (auto ok = CheckEncodable(data, path); !ok) return ok;
   if (auto written = platform::WriteFileAtomically(path, EncodeProject(data)); !written)
-    return written.error().As("Не удалось сохранить проект");
+    return written.error().As(kCannotSave);
   return platform::Ok{};
 }
 
 platform::Result<ProjectData> LoadProjectFile(const std::string& path) {
   auto bytes = platform::ReadWholeFile(path, kMaxProjectFileBytes);
-  if (!bytes) return bytes.error().As("Не удалось открыть проект");
+  if (!bytes) return bytes.error().As(kCannotOpen);
   return DecodeProject(*bytes, path);
 }
 

@@ -33,9 +33,9 @@ struct Geometry {
 
 struct ProjectData {
   Geometry geometry;
-  std::string opponent;  // Edit1
-  std::string game;      // Edit2
-  std::string editor;    // Edit3
+  std::string opponent;  // the opponent colony's path
+  std::string game;      // the game's path
+  std::string editor;    // the editor's path
   std::vector<std::string> modules;
   friend bool operator==(const ProjectData&, const ProjectData&) = default;
 };

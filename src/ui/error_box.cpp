@@ -3,8 +3,19 @@
 #include <new>
 
 #include "platform/encoding.h"
+#include "platform/reasons.h"
 
 namespace ui {
+namespace {
+
+// A reason standing on its own: its first letter a capital.
+std::wstring Sentence(const char* reasonUtf8) {
+  std::wstring text = platform::Utf8ToWide(reasonUtf8);
+  if (!text.empty()) CharUpperBuffW(text.data(), 1);
+  return text;
+}
+
+}  // namespace
 
 std::wstring ApplicationTitle() {
   std::wstring path(MAX_PATH, L'\0');
@@ -41,11 +52,11 @@ void ShowErrorBox(HWND owner, std::exception_ptr failure) {
   } catch (const platform::Error& error) {
     ShowErrorBox(owner, error);
   } catch (const std::bad_alloc&) {
-    ShowErrorBox(owner, std::wstring(L"Недостаточно памяти"));
+    ShowErrorBox(owner, Sentence(platform::reason::kOutOfMemory));
   } catch (const std::exception& e) {
     ShowErrorBox(owner, platform::AnsiToWide(e.what()));
   } catch (...) {
-    ShowErrorBox(owner, std::wstring(L"Непредвиденная ошибка"));
+    ShowErrorBox(owner, Sentence(platform::reason::kUnexpected));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/owners_win32.h"
 #include "ui/error_box.h"
 
 namespace ui {
@@ -20,12 +21,6 @@ bool EndsWithLnk(const std::wstring& path) {
   if (path.size() < 4) return false;
   const wchar_t* tail = path.c_str() + path.size() - 4;
   return CompareStringOrdinal(tail, 4, L".lnk", 4, TRUE) == CSTR_EQUAL;
-}
-
-template <class Interface>
-void Release(Interface*& object) {
-  if (object) object->Release();
-  object = nullptr;
 }
 
 enum class Kind { kOpen, kSave };
@@ -77,20 +72,18 @@ std::wstring DoubleNulFilter(std::wstring_view filter) {
 
 std::wstring ResolveShortcut(const std::wstring& path) {
   if (!EndsWithLnk(path)) return path;
-  IShellLinkW* link = nullptr;
-  IPersistFile* file = nullptr;
+  platform::ComPtr<IShellLinkW> link;
+  platform::ComPtr<IPersistFile> file;
   std::wstring target;
   if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                 reinterpret_cast<void**>(&link))) &&
-      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+                                 link.put())) &&
+      SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.put())) &&
       SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
     std::vector<wchar_t> buffer(kPathBufferChars, L'\0');
     if (link->GetPath(buffer.data(), static_cast<int>(buffer.size()), nullptr, 0) == S_OK) {
       target = buffer.data();
     }
   }
-  Release(file);
-  Release(link);
   // A shortcut to something that is not a file (a printer, a control panel
   // item) has no path: the shell can still open the shortcut itself.
   return target.empty() ? path : target;

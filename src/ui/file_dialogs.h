@@ -18,11 +18,11 @@ struct FileDialog {
 
 // Windows appends the default extension literally, so it is given without
 // the "*." of the pattern: "txm", not "*.txm".
-inline constexpr FileDialog OpenDialog1{L"Модуль колонии|*.txm", L"txm"};
-inline constexpr FileDialog SaveDialog1{L"Проект Velmoran|*.txp", L"txp"};
-inline constexpr FileDialog OpenDialog2{L"Проект Velmoran|*.txp", L"txp"};
-inline constexpr FileDialog OpenDialog3{L"Колонния Velmoran|*.col", L"col"};
-inline constexpr FileDialog OpenDialog4{L"Программа|*.exe;*.lnk", L"exe"};
+inline constexpr FileDialog kModuleOpenDialog{L"Модуль колонии|*.txm", L"txm"};
+inline constexpr FileDialog kProjectSaveDialog{L"Проект Velmoran|*.txp", L"txp"};
+inline constexpr FileDialog kProjectOpenDialog{L"Проект Velmoran|*.txp", L"txp"};
+inline constexpr FileDialog kOpponentOpenDialog{L"Колонния Velmoran|*.col", L"col"};
+inline constexpr FileDialog kProgramOpenDialog{L"Программа|*.exe;*.lnk", L"exe"};
 
 // The chosen path as ANSI code page bytes; nullopt when the user cancels.
 // A chosen shortcut (.lnk) gives the path of its target. A path the ANSI

@@ -1,35 +1,37 @@
 #pragma once
 // Every control, command and resource id of the main window, in one place.
-// The end-to-end tests drive the program through these ids too.
+// The end-to-end tests drive the program through these ids too, and so may
+// players' own scripts: the numbers never change.
 
 // Controls (child window ids).
-#define IDC_TOOLBAR1 100
-#define IDC_PANEL1 101
-#define IDC_PANEL2 102
-#define IDE_EDIT1 111  // opponent colony path
-#define IDE_EDIT2 112  // game path
-#define IDE_EDIT3 113  // editor path
-#define IDL_LB 120     // module list
-#define IDB_SPEEDBUTTON1 131  // opponent colony picker
-#define IDB_SPEEDBUTTON2 132  // game picker
-#define IDB_SPEEDBUTTON3 133  // editor picker
+#define IDC_TOOLBAR 100
+#define IDC_BODY_PANEL 101   // everything below the toolbar
+#define IDC_PATH_PANEL 102   // the raised panel with the three path rows
+#define IDE_OPPONENT_PATH 111
+#define IDE_GAME_PATH 112
+#define IDE_EDITOR_PATH 113
+#define IDL_MODULES 120      // the module list box
+#define IDB_PICK_OPPONENT 131
+#define IDB_PICK_GAME 132
+#define IDB_PICK_EDITOR 133
 
-// Toolbar commands: ToolButtonN has id 200 + N.
-#define IDM_TOOLBUTTON1 201   // New project
-#define IDM_TOOLBUTTON2 202   // Open project
-#define IDM_TOOLBUTTON3 203   // Save project
-#define IDM_TOOLBUTTON4 204   // Add module
-#define IDM_TOOLBUTTON5 205   // Remove module
-#define IDM_TOOLBUTTON6 206   // Move up
-#define IDM_TOOLBUTTON7 207   // Move down
-#define IDM_TOOLBUTTON8 208   // Glue and run
-#define IDM_TOOLBUTTON9 209   // separator
-#define IDM_TOOLBUTTON10 210  // separator
-#define IDM_TOOLBUTTON11 211  // Find error line
-#define IDM_TOOLBUTTON12 212  // a button without a command
+// Toolbar commands. Separators have no id.
+#define IDM_NEW_PROJECT 201
+#define IDM_OPEN_PROJECT 202
+#define IDM_SAVE_PROJECT 203
+#define IDM_ADD_MODULE 204
+#define IDM_REMOVE_MODULE 205
+#define IDM_MOVE_UP 206
+#define IDM_MOVE_DOWN 207
+#define IDM_GLUE_AND_RUN 208
+#define IDM_FIND_ERROR_LINE 211
+// The button after the first separator shows New project's blank page but
+// has no command: it can be pressed and does nothing. The toolbar has always
+// had it, so it stays.
+#define IDM_BLANK_PAGE_BUTTON 212
 
-// Timer1, the window watcher.
-#define IDT_TIMER1 1
+// The timer of the game's window watcher.
+#define IDT_WATCHER 1
 
 // The "Поиск" input dialog (ui/input_query.rc).
 #define IDD_INPUTQUERY 300

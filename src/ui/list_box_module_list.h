@@ -1,5 +1,5 @@
 #pragma once
-// The module list as the list box LB holds it. The items' ANSI bytes are
+// The module list as the window's list box holds it. The items' ANSI bytes are
 // kept beside the list box, which only shows them: a path goes back out
 // byte for byte, even one whose bytes the wide text would not give back.
 // Every index given comes from Count() or Selection(), so one out of range

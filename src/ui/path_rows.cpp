@@ -19,9 +19,9 @@ struct PathRowEntry {
 
 // A picker and, one pixel lower, its edit field.
 constexpr PathRowEntry kPathRows[] = {
-    {IDB_SPEEDBUTTON1, 3, L"Колонния опонент", IDE_EDIT1, 4},
-    {IDB_SPEEDBUTTON2, 28, L"Найти Velmoran", IDE_EDIT2, 29},
-    {IDB_SPEEDBUTTON3, 52, L"Найти Far", IDE_EDIT3, 53},
+    {IDB_PICK_OPPONENT, 3, L"Колонния опонент", IDE_OPPONENT_PATH, 4},
+    {IDB_PICK_GAME, 28, L"Найти Velmoran", IDE_GAME_PATH, 29},
+    {IDB_PICK_EDITOR, 52, L"Найти Far", IDE_EDITOR_PATH, 53},
 };
 static_assert(std::size(kPathRows) == std::tuple_size_v<PathEdits>);
 
@@ -42,7 +42,7 @@ PathEdits CreatePathRows(HWND panel) {
   PathEdits edits{};
   for (std::size_t row = 0; row < std::size(kPathRows); ++row) {
     const PathRowEntry& entry = kPathRows[row];
-    // A picker is no tab stop: the focus order is the edit fields and LB.
+    // A picker is no tab stop: the focus order is the edit fields and the module list.
     HWND picker = CreateWindowExW(0, WC_BUTTONW, nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                                   kPickerLeft, entry.pickerTop, kPickerWidth, kPickerHeight, panel,
                                   ChildId(entry.pickerId), instance, nullptr);

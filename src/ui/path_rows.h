@@ -1,5 +1,5 @@
 #pragma once
-// Panel2's three rows, one for each path the project keeps: a picker
+// The path panel's three rows, one for each path the project keeps: a picker
 // (SpeedButtonN, a button with a hand on it) and the edit field it fills in
 // (EditN). The pickers are owner-drawn and report to the main window as its
 // other controls do: WM_COMMAND with their IDB_SPEEDBUTTONn ids.
@@ -10,7 +10,7 @@
 
 namespace ui {
 
-// The rows' edit fields, Edit1 to Edit3 from the top; null where the
+// The rows' edit fields from the top (opponent colony, game, editor); null where the
 // system refused one.
 using PathEdits = std::array<HWND, 3>;
 

@@ -233,12 +233,8 @@ constexpr const PixelMap* kToolBarPictures[kToolBarPictureCount] = {
 };
 
 struct Bitmaps {
-  HBITMAP colour = nullptr;
-  HBITMAP mask = nullptr;
-  ~Bitmaps() {
-    if (colour) DeleteObject(colour);
-    if (mask) DeleteObject(mask);
-  }
+  platform::UniqueGdi<HBITMAP> colour;
+  platform::UniqueGdi<HBITMAP> mask;
 };
 
 // A 32-bit top-down colour bitmap with alpha, and the monochrome mask the
@@ -253,7 +249,7 @@ bool MakeBitmaps(const std::array<std::string, kPictureSize>& rows, Bitmaps& out
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  out.colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  out.colour.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!out.colour || !bits) return false;
   auto* pixels = static_cast<std::uint32_t*>(bits);
   // Monochrome rows are padded to 16 bits: 16 pixels fit in two bytes.
@@ -273,13 +269,13 @@ bool MakeBitmaps(const std::array<std::string, kPictureSize>& rows, Bitmaps& out
     }
   }
   GdiFlush();
-  out.mask = CreateBitmap(kPictureSize, kPictureSize, 1, 1, maskBits.data());
-  return out.mask != nullptr;
+  out.mask.reset(CreateBitmap(kPictureSize, kPictureSize, 1, 1, maskBits.data()));
+  return static_cast<bool>(out.mask);
 }
 
 bool AddPicture(HIMAGELIST list, const std::array<std::string, kPictureSize>& rows) {
   Bitmaps bitmaps;
-  return MakeBitmaps(rows, bitmaps) && ImageList_Add(list, bitmaps.colour, bitmaps.mask) >= 0;
+  return MakeBitmaps(rows, bitmaps) && ImageList_Add(list, bitmaps.colour.get(), bitmaps.mask.get()) >= 0;
 }
 
 std::array<std::string, kPictureSize> Rows(const PixelMap& map) {
@@ -303,31 +299,28 @@ std::array<std::string, kPictureSize> DisabledRows(const PixelMap& map) {
   return rows;
 }
 
-HIMAGELIST NewImageList(int count) {
-  return ImageList_Create(kPictureSize, kPictureSize, ILC_COLOR32 | ILC_MASK, count, 0);
+platform::UniqueImageList NewImageList(int count) {
+  return platform::UniqueImageList(
+      ImageList_Create(kPictureSize, kPictureSize, ILC_COLOR32 | ILC_MASK, count, 0));
 }
 
 }  // namespace
 
-HIMAGELIST CreateToolBarImages() {
-  HIMAGELIST list = NewImageList(kToolBarPictureCount);
-  if (!list) return nullptr;
+platform::UniqueImageList CreateToolBarImages() {
+  platform::UniqueImageList list = NewImageList(kToolBarPictureCount);
+  if (!list) return {};
   for (const PixelMap* map : kToolBarPictures) {
-    if (!AddPicture(list, Rows(*map))) {
-      ImageList_Destroy(list);
-      return nullptr;
-    }
+    if (!AddPicture(list.get(), Rows(*map))) return {};
   }
   return list;
 }
 
-HIMAGELIST CreatePickerImages() {
-  HIMAGELIST list = NewImageList(2);
-  if (!list) return nullptr;
-  if (!AddPicture(list, Rows(kHandRight)) || !AddPicture(list, DisabledRows(kHandRight))) {
-    ImageList_Destroy(list);
-    return nullptr;
-  }
+platform::UniqueImageList CreatePickerImages() {
+  platform::UniqueImageList list = NewImageList(2);
+  if (!list) return {};
+  if (!AddPicture(list.get(), Rows(kHandRight)) ||
+      !AddPicture(list.get(), DisabledRows(kHandRight)))
+    return {};
   return list;
 }
 

@@ -5,19 +5,22 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "platform/owners_win32.h"
+
 namespace ui {
 
 inline constexpr int kPictureSize = 16;
 inline constexpr int kToolBarPictureCount = 10;
 
-// ImageList1: the ten toolbar pictures, numbered as the toolbar uses them.
-HIMAGELIST CreateToolBarImages();
+// The ten toolbar pictures, numbered as the toolbar uses them; empty when
+// the system refuses.
+platform::UniqueImageList CreateToolBarImages();
 
 // The pickers' hand pointing right: image kPickerNormal, and a greyed
 // outline of it, kPickerDisabled.
 inline constexpr int kPickerNormal = 0;
 inline constexpr int kPickerDisabled = 1;
-HIMAGELIST CreatePickerImages();
+platform::UniqueImageList CreatePickerImages();
 
 // Picture index of pictures centred in rect, as a button face shows it:
 // one pixel down and to the right while the button is pressed in.

@@ -21,28 +21,28 @@ constexpr int kNoPicture = -1;
 
 struct ToolButtonEntry {
   int picture;  // kNoPicture: a separator
-  int id;
+  int id;  // 0 for a separator
   const wchar_t* hint;  // nullptr: none
 };
 
-// ToolBar1, left to right.
-constexpr ToolButtonEntry kToolBar1[] = {
-    {0, IDM_TOOLBUTTON1, L"Новый проект"},
-    {1, IDM_TOOLBUTTON2, L"Открыть проект"},
-    {2, IDM_TOOLBUTTON3, L"Сохранить прокт"},
-    {8, IDM_TOOLBUTTON8, L"Склеить и запустить"},
-    {kNoPicture, IDM_TOOLBUTTON9, nullptr},
-    {3, IDM_TOOLBUTTON12, nullptr},
-    {4, IDM_TOOLBUTTON4, L"Добавить файл в проект"},
-    {5, IDM_TOOLBUTTON5, L"Удалить файл из проекта"},
-    {6, IDM_TOOLBUTTON6, L"Выше"},
-    {7, IDM_TOOLBUTTON7, L"Ниже"},
-    {kNoPicture, IDM_TOOLBUTTON10, nullptr},
-    {9, IDM_TOOLBUTTON11, L"Найти ошибку"},
+// The toolbar, left to right.
+constexpr ToolButtonEntry kToolBarButtons[] = {
+    {0, IDM_NEW_PROJECT, L"Новый проект"},
+    {1, IDM_OPEN_PROJECT, L"Открыть проект"},
+    {2, IDM_SAVE_PROJECT, L"Сохранить прокт"},
+    {8, IDM_GLUE_AND_RUN, L"Склеить и запустить"},
+    {kNoPicture, 0, nullptr},
+    {3, IDM_BLANK_PAGE_BUTTON, nullptr},
+    {4, IDM_ADD_MODULE, L"Добавить файл в проект"},
+    {5, IDM_REMOVE_MODULE, L"Удалить файл из проекта"},
+    {6, IDM_MOVE_UP, L"Выше"},
+    {7, IDM_MOVE_DOWN, L"Ниже"},
+    {kNoPicture, 0, nullptr},
+    {9, IDM_FIND_ERROR_LINE, L"Найти ошибку"},
 };
 
 const ToolButtonEntry* FindToolButton(UINT_PTR id) {
-  for (const ToolButtonEntry& button : kToolBar1) {
+  for (const ToolButtonEntry& button : kToolBarButtons) {
     if (static_cast<UINT_PTR>(button.id) == id) return &button;
   }
   return nullptr;
@@ -51,7 +51,7 @@ const ToolButtonEntry* FindToolButton(UINT_PTR id) {
 // The toolbar's etched top and bottom lines lie outside its client area,
 // so the buttons are laid out between them. The toolbar does not own the
 // image list it is given: it goes when the toolbar goes.
-LRESULT CALLBACK ToolBar1Proc(HWND toolBar, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT CALLBACK ToolBarEdgeProc(HWND toolBar, UINT message, WPARAM wParam, LPARAM lParam,
                               UINT_PTR, DWORD_PTR pictures) {
   switch (message) {
     case WM_NCCALCSIZE: {
@@ -67,17 +67,16 @@ LRESULT CALLBACK ToolBar1Proc(HWND toolBar, UINT message, WPARAM wParam, LPARAM 
       RECT rect;
       GetWindowRect(toolBar, &rect);
       OffsetRect(&rect, -rect.left, -rect.top);
-      if (HDC dc = GetWindowDC(toolBar)) {
-        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
-        ReleaseDC(toolBar, dc);
+      if (const auto dc = platform::WindowDc::Whole(toolBar)) {
+        DrawEdge(dc.get(), &rect, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
       }
       return result;
     }
     case WM_NCDESTROY: {
-      RemoveWindowSubclass(toolBar, ToolBar1Proc, 0);
-      const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
-      ImageList_Destroy(reinterpret_cast<HIMAGELIST>(pictures));
-      return result;
+      // The pictures go once the toolbar is gone.
+      const platform::UniqueImageList owned(reinterpret_cast<HIMAGELIST>(pictures));
+      RemoveWindowSubclass(toolBar, ToolBarEdgeProc, 0);
+      return DefSubclassProc(toolBar, message, wParam, lParam);
     }
   }
   return DefSubclassProc(toolBar, message, wParam, lParam);
@@ -106,8 +105,8 @@ LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
 
 }  // namespace
 
-HWND CreateToolBar1(HWND parent) {
-  HIMAGELIST pictures = CreateToolBarImages();
+HWND CreateToolBar(HWND parent) {
+  platform::UniqueImageList pictures = CreateToolBarImages();
   if (!pictures) return nullptr;
   RECT client;
   GetClientRect(parent, &client);
@@ -115,21 +114,23 @@ HWND CreateToolBar1(HWND parent) {
                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS |
                                      CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
                                  0, 0, client.right - client.left, kToolBarHeight, parent,
-                                 ChildId(IDC_TOOLBAR1), GetModuleHandleW(nullptr), nullptr);
-  if (!toolBar || !SetWindowSubclass(toolBar, ToolBar1Proc, 0, reinterpret_cast<DWORD_PTR>(pictures))) {
-    if (toolBar) DestroyWindow(toolBar);
-    ImageList_Destroy(pictures);
+                                 ChildId(IDC_TOOLBAR), GetModuleHandleW(nullptr), nullptr);
+  if (!toolBar) return nullptr;
+  if (!SetWindowSubclass(toolBar, ToolBarEdgeProc, 0, reinterpret_cast<DWORD_PTR>(pictures.get()))) {
+    DestroyWindow(toolBar);
     return nullptr;
   }
+  // From here the subclass destroys the pictures with the toolbar.
+  HIMAGELIST const shown = pictures.release();
   SetWindowPos(toolBar, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 
   SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolBar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kPictureSize, kPictureSize));
-  SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pictures));
-  TBBUTTON buttons[std::size(kToolBar1)] = {};
-  for (std::size_t i = 0; i < std::size(kToolBar1); ++i) {
-    const ToolButtonEntry& entry = kToolBar1[i];
+  SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(shown));
+  TBBUTTON buttons[std::size(kToolBarButtons)] = {};
+  for (std::size_t i = 0; i < std::size(kToolBarButtons); ++i) {
+    const ToolButtonEntry& entry = kToolBarButtons[i];
     TBBUTTON& button = buttons[i];
     button.idCommand = entry.id;
     button.fsState = TBSTATE_ENABLED;
@@ -147,7 +148,7 @@ HWND CreateToolBar1(HWND parent) {
   return toolBar;
 }
 
-std::optional<LRESULT> ToolBar1Notify(HWND toolBar, NMHDR* header) {
+std::optional<LRESULT> ToolBarNotify(HWND toolBar, NMHDR* header) {
   if (header->hwndFrom == toolBar && header->code == NM_CUSTOMDRAW) {
     const auto pictures = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
     return DrawToolButton(*reinterpret_cast<NMTBCUSTOMDRAW*>(header), pictures);

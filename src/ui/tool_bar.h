@@ -1,7 +1,7 @@
 #pragma once
-// ToolBar1, the row of command buttons along the top of the main window.
+// The toolbar, the row of command buttons along the top of the main window.
 // One table gives each button its picture, its command and its hint; a
-// pressed button sends WM_COMMAND with its IDM_TOOLBUTTONn id to the parent.
+// pressed button sends WM_COMMAND with its IDM_ id to the parent.
 #include <windows.h>
 
 #include <optional>
@@ -10,13 +10,13 @@ namespace ui {
 
 inline constexpr int kToolBarHeight = 29;
 
-// Creates ToolBar1 across the top of parent's client area, with its
+// Creates the toolbar across the top of parent's client area, with its
 // pictures, which live as long as it does. nullptr when the system refuses.
-HWND CreateToolBar1(HWND parent);
+HWND CreateToolBar(HWND parent);
 
 // The parent's answer to a notification of the toolbar or of its tooltip:
 // the buttons' drawing and their hints. nullopt: the notification is not
 // the toolbar's.
-std::optional<LRESULT> ToolBar1Notify(HWND toolBar, NMHDR* header);
+std::optional<LRESULT> ToolBarNotify(HWND toolBar, NMHDR* header);
 
 }  // namespace ui

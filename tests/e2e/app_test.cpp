@@ -1,17 +1,16 @@
 #include "app_test.h"
 
-#include <objbase.h>
-#include <shlobj.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
 
+#include "shortcut_win32.h"
+
 namespace e2e {
 
 void PrintTo(const WindowState& s, std::ostream* os) {
-  *os << "{caption \"" << Narrow(s.caption) << "\", edits \"" << Narrow(s.edit1) << "\" \""
-      << Narrow(s.edit2) << "\" \"" << Narrow(s.edit3) << "\", items [";
+  *os << "{caption \"" << Narrow(s.caption) << "\", edits \"" << Narrow(s.opponent) << "\" \""
+      << Narrow(s.game) << "\" \"" << Narrow(s.editor) << "\", items [";
   for (const auto& item : s.items) *os << "\"" << Narrow(item) << "\" ";
   *os << "], selection " << s.selection << ", bounds " << s.bounds.left << "," << s.bounds.top
       << " " << s.bounds.right - s.bounds.left << "x" << s.bounds.bottom - s.bounds.top << "}";
@@ -54,20 +53,8 @@ std::wstring AppTest::MakeFolder(const std::wstring& name) {
 
 std::wstring AppTest::MakeShortcut(const std::wstring& name, const std::wstring& target) {
   std::wstring path = *dir_ / name;
-  CoInitialize(nullptr);
-  IShellLinkW* link = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                 reinterpret_cast<void**>(&link)))) {
-    link->SetPath(target.c_str());
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-      file->Save(path.c_str(), TRUE);
-      file->Release();
-    }
-    link->Release();
-  }
-  CoUninitialize();
-  EXPECT_TRUE(Exists(path)) << "cannot make the shortcut " << Narrow(path);
+  EXPECT_TRUE(testing_support::MakeShortcut(path, target))
+      << "cannot make the shortcut " << Narrow(path);
   return path;
 }
 
@@ -182,9 +169,9 @@ std::vector<ProcessInfo> AppTest::RunningGames() const {
 WindowState AppTest::State() const {
   WindowState s;
   s.caption = app_->Caption();
-  s.edit1 = app_->Text(IDE_EDIT1);
-  s.edit2 = app_->Text(IDE_EDIT2);
-  s.edit3 = app_->Text(IDE_EDIT3);
+  s.opponent = app_->Text(IDE_OPPONENT_PATH);
+  s.game = app_->Text(IDE_GAME_PATH);
+  s.editor = app_->Text(IDE_EDITOR_PATH);
   s.items = app_->Items();
   s.selection = app_->Selection();
   s.bounds = app_->Bounds();

@@ -41,13 +41,13 @@ using testing_support::Str;
 // Everything the window shows of the project, to see that a step changed
 // nothing.
 struct WindowState {
-  std::wstring caption, edit1, edit2, edit3;
+  std::wstring caption, opponent, game, editor;  // the caption and the three paths
   std::vector<std::wstring> items;
   int selection = -1;
   RECT bounds{};
   friend bool operator==(const WindowState& a, const WindowState& b) {
-    return a.caption == b.caption && a.edit1 == b.edit1 && a.edit2 == b.edit2 &&
-           a.edit3 == b.edit3 && a.items == b.items && a.selection == b.selection &&
+    return a.caption == b.caption && a.opponent == b.opponent && a.game == b.game &&
+           a.editor == b.editor && a.items == b.items && a.selection == b.selection &&
            EqualRect(&a.bounds, &b.bounds);
   }
 };

@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "screenshot.h"
 #include "ui/ids.h"
 
 #include <commctrl.h>
@@ -107,15 +108,14 @@ void Linger(Millis duration) {
 
 std::optional<std::string> ReadBytes(const std::wstring& path) {
   // Shared every way: the stand-ins append to their log while it is read.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const platform::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
   std::string bytes;
   char buffer[65536];
   DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
+  while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
   return bytes;
 }
 
@@ -194,11 +194,11 @@ std::vector<StandinRun> StandinLog::Runs(std::string_view tag) const {
 
 std::vector<ProcessInfo> ProcessesNamed(std::wstring_view exeName) {
   std::vector<ProcessInfo> out;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return out;
+  const platform::UniqueHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return out;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL ok = Process32FirstW(snap, &entry); ok; ok = Process32NextW(snap, &entry)) {
+  for (BOOL ok = Process32FirstW(snap.get(), &entry); ok; ok = Process32NextW(snap.get(), &entry)) {
     std::wstring name = entry.szExeFile;
     std::size_t slash = name.find_last_of(L"\\/");
     if (slash != std::wstring::npos) name = name.substr(slash + 1);
@@ -207,7 +207,6 @@ std::vector<ProcessInfo> ProcessesNamed(std::wstring_view exeName) {
       out.push_back({entry.th32ProcessID, entry.th32ParentProcessID});
     }
   }
-  CloseHandle(snap);
   return out;
 }
 
@@ -216,11 +215,10 @@ bool WaitNoProcessNamed(std::wstring_view exeName, Millis timeout) {
 }
 
 void KillProcess(DWORD pid) {
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-  if (process == nullptr) return;
-  TerminateProcess(process, 1);
-  WaitForSingleObject(process, 5000);
-  CloseHandle(process);
+  const platform::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  if (!process) return;
+  TerminateProcess(process.get(), 1);
+  WaitForSingleObject(process.get(), 5000);
 }
 
 std::wstring ClassOf(HWND hwnd) {
@@ -291,21 +289,20 @@ RECT RectInParent(HWND hwnd) {
 
 RECT ToolbarItemRect(HWND toolbar, int index) {
   RECT rect{};
-  HANDLE process =
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(toolbar));
-  if (process == nullptr) {
+  const platform::UniqueHandle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(toolbar)));
+  if (!process) {
     ADD_FAILURE() << "cannot open the memory of the toolbar's program";
     return rect;
   }
-  void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+  void* remote = VirtualAllocEx(process.get(), nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
   if (remote != nullptr &&
       Send(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote))) {
-    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    ReadProcessMemory(process.get(), remote, &rect, sizeof rect, nullptr);
   } else {
     ADD_FAILURE() << "no toolbar item " << index;
   }
-  if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
+  if (remote != nullptr) VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
   return rect;
 }
 
@@ -347,31 +344,23 @@ namespace {
 std::pair<int, double> ShownIcon(HWND iconStatic) {
   RECT r = WindowBounds(iconStatic);
   int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0 || w > 256 || h > 256) return {0, 0.0};
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP shot = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, shot);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  std::vector<std::uint32_t> seen(static_cast<const std::uint32_t*>(bits),
-                                  static_cast<const std::uint32_t*>(bits) + w * h);
-  std::uint32_t background = seen[0];
+  if (w > 256 || h > 256) return {0, 0.0};
+  Canvas canvas(w, h);
+  if (!canvas) return {0, 0.0};
+  canvas.CopyScreen(r.left, r.top);
+  std::uint32_t* px = canvas.pixels();
+  const std::vector<std::uint32_t> seen(px, px + w * h);
+  const std::uint32_t background = seen[0];
 
   const int candidates[] = {kStopIcon, 32515 /* exclamation */, 32516 /* asterisk */,
                             32514 /* question */};
   int best = 0;
   std::size_t bestScore = 0;
   for (int candidate : candidates) {
-    auto* px = static_cast<std::uint32_t*>(bits);
     std::fill(px, px + w * h, background);
-    DrawIconEx(memory, 0, 0, LoadIconW(nullptr, MAKEINTRESOURCEW(candidate)), 0, 0, 0, nullptr, DI_NORMAL);
+    DrawIconEx(canvas.dc(), 0, 0, LoadIconW(nullptr, MAKEINTRESOURCEW(candidate)), 0, 0, 0, nullptr,
+               DI_NORMAL);
+    GdiFlush();
     std::size_t score = 0;
     for (int i = 0; i < w * h; ++i) {
       if ((px[i] & 0xFFFFFF) == (seen[static_cast<std::size_t>(i)] & 0xFFFFFF)) ++score;
@@ -381,10 +370,6 @@ std::pair<int, double> ShownIcon(HWND iconStatic) {
       best = candidate;
     }
   }
-  SelectObject(memory, old);
-  DeleteObject(shot);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
   return {best, static_cast<double>(bestScore) / (w * h)};
 }
 
@@ -418,12 +403,15 @@ App::App(const std::wstring& workDir, const std::wstring& logPath) : logPath_(lo
   std::wstring commandLine = L"\"" + exe + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
   if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workDir.c_str(), &startup, &process_)) {
+                      workDir.c_str(), &startup, &started)) {
     ADD_FAILURE() << "cannot start " << Narrow(exe) << ": error " << GetLastError();
     return;
   }
-  pid_ = process_.dwProcessId;
+  process_.reset(started.hProcess);
+  platform::UniqueHandle(started.hThread).reset();
+  pid_ = started.dwProcessId;
   WaitFor([&] {
     auto found = TopLevelWindows(pid_, L"TMainForm");
     if (!found.empty()) main_ = found.front();
@@ -437,11 +425,9 @@ App::App(const std::wstring& workDir, const std::wstring& logPath) : logPath_(lo
 }
 
 App::~App() {
-  if (process_.hProcess != nullptr) {
-    TerminateProcess(process_.hProcess, 0);
-    WaitForSingleObject(process_.hProcess, 5000);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
+  if (process_) {
+    TerminateProcess(process_.get(), 0);
+    WaitForSingleObject(process_.get(), 5000);
   }
   // The stand-ins it started: known by their log, or by their parent if
   // they had not logged yet.
@@ -455,7 +441,7 @@ App::~App() {
 }
 
 bool App::Running() const {
-  return process_.hProcess != nullptr && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+  return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
 
 HWND App::Control(int id) const {
@@ -474,7 +460,7 @@ void App::Sync() {
   // typing sets and nothing in the program reads. Cleared by a sent message
   // (handled at once), set by a posted one (handled after all posted
   // before it, in order, by the same thread).
-  HWND edit = FindDescendant(main_, IDE_EDIT3);
+  HWND edit = FindDescendant(main_, IDE_EDITOR_PATH);
   ASSERT_NE(edit, nullptr);
   Send(edit, EM_SETMODIFY, FALSE);
   Post(edit, EM_SETMODIFY, TRUE);
@@ -519,7 +505,7 @@ void App::SetText(int editId, const std::wstring& text) {
 }
 
 std::vector<std::wstring> App::Items() const {
-  HWND lb = Control(IDL_LB);
+  HWND lb = Control(IDL_MODULES);
   std::vector<std::wstring> items;
   LRESULT count = Send(lb, LB_GETCOUNT);
   for (LRESULT i = 0; i < count; ++i) {
@@ -532,17 +518,17 @@ std::vector<std::wstring> App::Items() const {
   return items;
 }
 
-int App::Selection() const { return static_cast<int>(Send(Control(IDL_LB), LB_GETCURSEL)); }
+int App::Selection() const { return static_cast<int>(Send(Control(IDL_MODULES), LB_GETCURSEL)); }
 
 POINT App::ItemCentre(int index) const {
-  HWND lb = Control(IDL_LB);
+  HWND lb = Control(IDL_MODULES);
   int height = static_cast<int>(Send(lb, LB_GETITEMHEIGHT, 0));
   int top = static_cast<int>(Send(lb, LB_GETTOPINDEX));
   return POINT{20, (index - top) * height + height / 2};
 }
 
 void App::ClickItem(int index) {
-  HWND lb = Control(IDL_LB);
+  HWND lb = Control(IDL_MODULES);
   POINT p = ItemCentre(index);
   LPARAM at = MAKELPARAM(p.x, p.y);
   Post(lb, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -551,7 +537,7 @@ void App::ClickItem(int index) {
 }
 
 void App::DoubleClickItem(int index) {
-  HWND lb = Control(IDL_LB);
+  HWND lb = Control(IDL_MODULES);
   POINT p = ItemCentre(index);
   LPARAM at = MAKELPARAM(p.x, p.y);
   Post(lb, WM_LBUTTONDOWN, MK_LBUTTON, at);

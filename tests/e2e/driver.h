@@ -17,6 +17,7 @@
 
 #include "commands.h"
 #include "platform/encoding.h"
+#include "platform/owners_win32.h"
 #include "temp_dir.h"
 
 namespace e2e {
@@ -192,7 +193,7 @@ class App {
  private:
   POINT ItemCentre(int index) const;
 
-  PROCESS_INFORMATION process_{};
+  platform::UniqueHandle process_;
   DWORD pid_ = 0;
   HWND main_ = nullptr;
   std::wstring logPath_;

@@ -21,7 +21,7 @@ class EditorBridge : public AppTest {
     // Typed into the field rather than picked: the field's text is used as
     // it stands.
     editor_ = CopyEditorStandin();
-    app_->SetText(IDE_EDIT3, editor_);
+    app_->SetText(IDE_EDITOR_PATH, editor_);
   }
 
   std::wstring a_, b_, editor_;
@@ -108,9 +108,9 @@ TEST_F(EditorBridge, DoubleClickOpensTheModuleWithoutALine) {
   EXPECT_EQ(runs[1].Arguments(), (std::vector<std::string>{"/e", Narrow(a_)}));
 
   // The list's double-click notice with nothing selected opens nothing.
-  HWND lb = app_->Control(IDL_LB);
+  HWND lb = app_->Control(IDL_MODULES);
   Send(lb, LB_SETCURSEL, static_cast<WPARAM>(-1));
-  Post(app_->main(), WM_COMMAND, MAKEWPARAM(IDL_LB, LBN_DBLCLK), reinterpret_cast<LPARAM>(lb));
+  Post(app_->main(), WM_COMMAND, MAKEWPARAM(IDL_MODULES, LBN_DBLCLK), reinterpret_cast<LPARAM>(lb));
   EXPECT_EQ(EditorRuns().size(), 2u);
   ExpectNoDialog();
 }
@@ -130,14 +130,14 @@ TEST_F(EditorBridge, AMissingModuleBeforeTheLineIsReported) {
 
 TEST_F(EditorBridge, AnEditorThatCannotBeStartedIsReportedWithItsPath) {
   std::wstring nowhere = *dir_ / L"no such editor.exe";
-  app_->SetText(IDE_EDIT3, nowhere);
+  app_->SetText(IDE_EDITOR_PATH, nowhere);
   app_->DoubleClickItem(0);
   ExpectErrorBox({nowhere});
   FindErrorLine(L"2");
   ExpectErrorBox({nowhere});
   EXPECT_TRUE(EditorRuns().empty());
   // A working path again, and it works.
-  app_->SetText(IDE_EDIT3, editor_);
+  app_->SetText(IDE_EDITOR_PATH, editor_);
   FindErrorLine(L"2");
   auto runs = EditorRuns();
   ASSERT_EQ(runs.size(), 1u);

@@ -146,13 +146,13 @@ TEST_F(Failures, SavingIntoAFolderThatDoesNotExistKeepsTheCaption) {
 
 TEST_F(Failures, SavingOverAFileAnotherProgramHoldsOpenLeavesItWhole) {
   std::wstring project = MakeFile(L"army.txp", "the project before");
-  HANDLE held = CreateFileW(project.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  platform::UniqueHandle held(CreateFileW(project.c_str(), GENERIC_READ, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held);
   std::vector<std::wstring> files = FilesHere();
   ChooseInDialog(kSaveProject, project);
   ExpectErrorBox({project});
-  CloseHandle(held);
+  held.reset();
   EXPECT_EQ(ReadBytes(project), "the project before");
   EXPECT_EQ(FilesHere(), files) << "a file was left behind";
   EXPECT_EQ(app_->Caption(), kDefaultTitle);
@@ -161,7 +161,7 @@ TEST_F(Failures, SavingOverAFileAnotherProgramHoldsOpenLeavesItWhole) {
 TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
   AddModule(MakeFile(L"one.txm", "1\r\n"));
   app_->ClickItem(0);
-  app_->SetText(IDE_EDIT1, L"enemy.col");
+  app_->SetText(IDE_OPPONENT_PATH, L"enemy.col");
   ProjectBytes good{300, 400, 20, 30, "o", "g", "e", {"m1.txm", "m2.txm"}};
   std::string whole = good.Encode();
   std::string head = Int32(300) + Int32(400) + Int32(20) + Int32(30);
@@ -205,7 +205,7 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
       L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
   ChooseInDialog(kOpenProject, project);
   std::wstring nowhere = *dir_ / L"no such game.exe";
-  app_->SetText(IDE_EDIT2, nowhere);
+  app_->SetText(IDE_GAME_PATH, nowhere);
   {
     GameLookalike lookalike;
     app_->Press(kGlueAndRun);
@@ -219,7 +219,7 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
   EXPECT_TRUE(GameRuns().empty());
 
   // A game that can be started is started and watched for.
-  app_->SetText(IDE_EDIT2, CopyGameStandin());
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
   app_->Press(kGlueAndRun);
   EXPECT_TRUE(WaitFor([&] {
     auto runs = GameRuns();
@@ -234,7 +234,7 @@ TEST_F(Failures, TheLookalikeProbeSeesAWatcherThatPolls) {
       L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
   ChooseInDialog(kOpenProject, project);
   // A "game" that opens no window, so the lookalike is the only match.
-  app_->SetText(IDE_EDIT2, CopyEditorStandin());
+  app_->SetText(IDE_GAME_PATH, CopyEditorStandin());
   GameLookalike lookalike;
   app_->Press(kGlueAndRun);
   EXPECT_TRUE(WaitFor([&] { return lookalike.keys() == 1 && lookalike.maximised(); }));

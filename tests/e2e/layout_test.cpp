@@ -22,9 +22,9 @@ void PrintTo(const Box& b, std::ostream* os) {
 
 Box BoxOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
-// Each control in its parent's client area: the toolbar and Panel1 in the
-// main window's, Panel2 and LB in Panel1's, the pickers and edit fields in
-// Panel2's. wider and taller: the size that follows the window's.
+// Each control in its parent's client area: the toolbar and the body panel
+// in the main window's, the path panel and the module list in the body's,
+// the pickers and edit fields in the path panel's. wider and taller: the size that follows the window's.
 struct Placed {
   const char* name;
   int id;
@@ -33,18 +33,18 @@ struct Placed {
 };
 
 std::vector<Placed> Expected(int clientWidth, int clientHeight) {
-  const int below = clientHeight - 29;  // Panel1, under the toolbar
+  const int below = clientHeight - 29;  // the body panel, under the toolbar
   return {
-      {"ToolBar1", IDC_TOOLBAR1, {0, 0, clientWidth, 29}, true, false},
-      {"Panel1", IDC_PANEL1, {0, 29, clientWidth, below}, true, true},
-      {"Panel2", IDC_PANEL2, {0, 0, clientWidth, 77}, true, false},
-      {"LB", IDL_LB, {0, 77, clientWidth, below - 77}, true, true},
-      {"SpeedButton1", IDB_SPEEDBUTTON1, {4, 3, 23, 22}, false, false},
-      {"SpeedButton2", IDB_SPEEDBUTTON2, {4, 28, 23, 22}, false, false},
-      {"SpeedButton3", IDB_SPEEDBUTTON3, {4, 52, 23, 22}, false, false},
-      {"Edit1", IDE_EDIT1, {28, 4, 287, 21}, false, false},
-      {"Edit2", IDE_EDIT2, {28, 29, 287, 21}, false, false},
-      {"Edit3", IDE_EDIT3, {28, 53, 287, 21}, false, false},
+      {"toolbar", IDC_TOOLBAR, {0, 0, clientWidth, 29}, true, false},
+      {"body panel", IDC_BODY_PANEL, {0, 29, clientWidth, below}, true, true},
+      {"path panel", IDC_PATH_PANEL, {0, 0, clientWidth, 77}, true, false},
+      {"module list", IDL_MODULES, {0, 77, clientWidth, below - 77}, true, true},
+      {"opponent picker", IDB_PICK_OPPONENT, {4, 3, 23, 22}, false, false},
+      {"game picker", IDB_PICK_GAME, {4, 28, 23, 22}, false, false},
+      {"editor picker", IDB_PICK_EDITOR, {4, 52, 23, 22}, false, false},
+      {"opponent path", IDE_OPPONENT_PATH, {28, 4, 287, 21}, false, false},
+      {"game path", IDE_GAME_PATH, {28, 29, 287, 21}, false, false},
+      {"editor path", IDE_EDITOR_PATH, {28, 53, 287, 21}, false, false},
   };
 }
 
@@ -59,9 +59,9 @@ TEST_F(Layout, ControlsSitWhereTheyBelongAndOnlyTheStretchingOnesFollowAResize) 
     EXPECT_EQ(before.back(), c.box);
   }
 
-  // ToolBar1's buttons, left to right without gaps: 23 x 22, the two
+  // The toolbar's buttons, left to right without gaps: 23 x 22, the two
   // separators 8 wide.
-  HWND toolbar = app_->Control(IDC_TOOLBAR1);
+  HWND toolbar = app_->Control(IDC_TOOLBAR);
   std::vector<Box> buttons;
   int left = ToolbarItemRect(toolbar, 0).left;
   for (int i = 0; i < 12; ++i) {
@@ -101,13 +101,16 @@ TEST_F(Layout, ControlsSitWhereTheyBelongAndOnlyTheStretchingOnesFollowAResize) 
   }
 }
 
-TEST_F(Layout, TabWalksFromEdit1ThroughEdit2Edit3AndTheListBackToEdit1) {
+TEST_F(Layout, TabWalksThePathFieldsTopDownThenTheModuleListAndBack) {
   const struct {
     const char* name;
     int id;
-  } order[] = {{"Edit2", IDE_EDIT2}, {"Edit3", IDE_EDIT3}, {"LB", IDL_LB}, {"Edit1", IDE_EDIT1}};
+  } order[] = {{"game path", IDE_GAME_PATH},
+               {"editor path", IDE_EDITOR_PATH},
+               {"module list", IDL_MODULES},
+               {"opponent path", IDE_OPPONENT_PATH}};
   // Compared by control id (see ui/ids.h), which a failure prints.
-  ASSERT_EQ(GetDlgCtrlID(app_->Focus()), IDE_EDIT1);
+  ASSERT_EQ(GetDlgCtrlID(app_->Focus()), IDE_OPPONENT_PATH);
   for (const auto& next : order) {
     app_->PressKey(VK_TAB);
     EXPECT_EQ(GetDlgCtrlID(app_->Focus()), next.id) << "Tab should reach " << next.name;

@@ -25,9 +25,9 @@ TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
                                                       L"C:\\mods\\two two.txm",
                                                       L"C:\\mods\\one.txm"}));
   EXPECT_EQ(app_->Selection(), 0) << "the selection stays where it was";
-  EXPECT_EQ(app_->Text(IDE_EDIT1), L"Z:\\enemies\\red army.col");
-  EXPECT_EQ(app_->Text(IDE_EDIT2), L"C:\\games\\v.exe");
-  EXPECT_EQ(app_->Text(IDE_EDIT3), L"Far.lnk");
+  EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), L"Z:\\enemies\\red army.col");
+  EXPECT_EQ(app_->Text(IDE_GAME_PATH), L"C:\\games\\v.exe");
+  EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), L"Far.lnk");
   RECT bounds = app_->Bounds();
   RECT wanted = Rect(200, 100, 350, 400);
   EXPECT_TRUE(EqualRect(&bounds, &wanted)) << bounds.left << "," << bounds.top << " "
@@ -40,7 +40,7 @@ TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
   app_->Sync();
   EXPECT_TRUE(app_->Items().empty());
   EXPECT_EQ(app_->Caption(), project);
-  EXPECT_EQ(app_->Text(IDE_EDIT1), L"Z:\\enemies\\red army.col");
+  EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), L"Z:\\enemies\\red army.col");
   app_->Press(kSaveProject);
   app_->Sync();
   ExpectNoDialog();
@@ -59,7 +59,7 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
     const char* what;
     std::string bytes;
     std::vector<std::wstring> added;
-    std::wstring edit1;
+    std::wstring opponent;
   };
   ProjectBytes zeroCount{480, 326, 10, 20, "", "g.exe", "", {}, true};
   ProjectBytes emptyPaths{480, 326, 10, 20, "", "", "", {"m.txm"}};
@@ -77,7 +77,7 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
     ExpectNoDialog();
     items.insert(items.end(), c.added.begin(), c.added.end());
     EXPECT_EQ(app_->Items(), items);
-    EXPECT_EQ(app_->Text(IDE_EDIT1), c.edit1);
+    EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), c.opponent);
     EXPECT_EQ(app_->Caption(), path);
   }
 }
@@ -103,7 +103,7 @@ TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
 
 TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
   std::wstring project = MakeFile(L"old.txp", std::string(5000, 'z'));
-  app_->SetText(IDE_EDIT1, L"e.col");
+  app_->SetText(IDE_OPPONENT_PATH, L"e.col");
   ChooseInDialog(kSaveProject, project);
   ExpectNoDialog();
   EXPECT_EQ(app_->Caption(), project);

@@ -64,7 +64,7 @@ TEST_F(TypicalUse, ModulesAreAddedInOrderAndMovedAndRemovedWithTheirButtons) {
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a, c, a}));
 
   // With nothing selected, Remove, Move up and Move down change nothing.
-  Send(app_->Control(IDL_LB), LB_SETCURSEL, static_cast<WPARAM>(-1));
+  Send(app_->Control(IDL_MODULES), LB_SETCURSEL, static_cast<WPARAM>(-1));
   for (const Command& command : {kRemoveModule, kMoveUp, kMoveDown}) {
     app_->Press(command);
     app_->Sync();
@@ -86,9 +86,9 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   EXPECT_EQ(ChooseInDialog(kPickOpponent, opponent), L"*.col");
   EXPECT_EQ(ChooseInDialog(kPickGame, game), L"*.exe");
   EXPECT_EQ(ChooseInDialog(kPickEditor, editor), L"*.exe;*.lnk");
-  EXPECT_EQ(app_->Text(IDE_EDIT1), opponent);
-  EXPECT_EQ(app_->Text(IDE_EDIT2), game);
-  EXPECT_EQ(app_->Text(IDE_EDIT3), editor);
+  EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), opponent);
+  EXPECT_EQ(app_->Text(IDE_GAME_PATH), game);
+  EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), editor);
 
   // The first Save asks for the name and puts it into the caption.
   std::wstring project = *dir_ / L"my army.txp";
@@ -179,8 +179,8 @@ TEST_F(TypicalUse, AChosenShortcutGivesItsTarget) {
   ChooseInDialog(kPickEditor, MakeShortcut(L"my editor.lnk", editor));
   ChooseInDialog(kPickGame, MakeShortcut(L"My Game.LNK", game));
   ChooseInDialog(kAddModule, MakeShortcut(L"module.lnk", module));
-  EXPECT_EQ(app_->Text(IDE_EDIT3), editor);
-  EXPECT_EQ(app_->Text(IDE_EDIT2), game);
+  EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), editor);
+  EXPECT_EQ(app_->Text(IDE_GAME_PATH), game);
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{module}));
 }
 

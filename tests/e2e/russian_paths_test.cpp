@@ -63,9 +63,9 @@ TEST_F(RussianPaths, ChosenInTheDialogsSavedInCodePage1251AndOpenedAgain) {
   ChooseInDialog(kPickGame, game_);
   ChooseInDialog(kPickEditor, editor_);
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{a_, b_}));
-  EXPECT_EQ(app_->Text(IDE_EDIT1), opponent_);
-  EXPECT_EQ(app_->Text(IDE_EDIT2), game_);
-  EXPECT_EQ(app_->Text(IDE_EDIT3), editor_);
+  EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), opponent_);
+  EXPECT_EQ(app_->Text(IDE_GAME_PATH), game_);
+  EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), editor_);
 
   // The default title, read in this code page, is the program's own bytes
   // of it: its first byte 0xD1 tells Save that no project file is current.
@@ -99,9 +99,9 @@ TEST_F(RussianPaths, ChosenInTheDialogsSavedInCodePage1251AndOpenedAgain) {
   ExpectNoDialog();
   EXPECT_EQ(app_->Caption(), project);
   EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{b_}));
-  EXPECT_EQ(app_->Text(IDE_EDIT1), opponent_);
-  EXPECT_EQ(app_->Text(IDE_EDIT2), game_);
-  EXPECT_EQ(app_->Text(IDE_EDIT3), editor_);
+  EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), opponent_);
+  EXPECT_EQ(app_->Text(IDE_GAME_PATH), game_);
+  EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), editor_);
   app_->Press(kSaveProject);
   app_->Sync();
   ExpectNoDialog();
@@ -132,7 +132,7 @@ TEST_F(RussianPaths, GlueAndRunGivesTheGameEachRussianPathAsOneArgument) {
 TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
   AddModule(a_);
   AddModule(b_);
-  app_->SetText(IDE_EDIT3, editor_);
+  app_->SetText(IDE_EDITOR_PATH, editor_);
   const struct {
     const wchar_t* typed;
     std::vector<std::string> args;

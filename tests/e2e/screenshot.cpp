@@ -17,31 +17,30 @@ struct Capture {
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top row first
 };
 
-Capture CaptureScreen(const RECT& rect) {
-  Capture c;
-  c.width = rect.right - rect.left;
-  c.height = rect.bottom - rect.top;
-  if (c.width <= 0 || c.height <= 0) return c;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
+HBITMAP NewTopDownBitmap(int width, int height, std::uint32_t** pixels) {
+  *pixels = nullptr;
+  if (width <= 0 || height <= 0) return nullptr;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = c.width;
-  bi.bmiHeader.biHeight = -c.height;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP shot = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, shot);
-  BitBlt(memory, 0, 0, c.width, c.height, screen, rect.left, rect.top, SRCCOPY);
-  GdiFlush();
-  const auto* px = static_cast<const std::uint32_t*>(bits);
-  c.pixels.assign(px, px + static_cast<std::size_t>(c.width) * c.height);
+  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap) *pixels = static_cast<std::uint32_t*>(bits);
+  return bitmap;
+}
+
+Capture CaptureScreen(const RECT& rect) {
+  Capture c;
+  Canvas canvas(rect.right - rect.left, rect.bottom - rect.top);
+  if (!canvas) return c;
+  canvas.CopyScreen(rect.left, rect.top);
+  c.width = canvas.width();
+  c.height = canvas.height();
+  c.pixels.assign(canvas.pixels(), canvas.pixels() + static_cast<std::size_t>(c.width) * c.height);
   for (auto& p : c.pixels) p &= 0xFFFFFF;
-  SelectObject(memory, old);
-  DeleteObject(shot);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
   return c;
 }
 
@@ -119,6 +118,21 @@ std::string EncodePng(const Capture& c) {
 }
 
 }  // namespace
+
+Canvas::Canvas(int width, int height)
+    : width_(width),
+      height_(height),
+      dc_(CreateCompatibleDC(nullptr)),
+      bitmap_(NewTopDownBitmap(width, height, &pixels_)),
+      selected_(dc_.get(), bitmap_.get()) {
+  if (!dc_) pixels_ = nullptr;
+}
+
+void Canvas::CopyScreen(int left, int top) {
+  const auto screen = platform::WindowDc::Client(nullptr);
+  BitBlt(dc_.get(), 0, 0, width_, height_, screen.get(), left, top, SRCCOPY);
+  GdiFlush();
+}
 
 bool SaveScreenshot(const RECT& rect, const std::wstring& pngPath) {
   Capture c = CaptureScreen(rect);

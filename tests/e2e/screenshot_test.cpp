@@ -92,7 +92,7 @@ TEST_F(Looks, ScreenshotOfARussianProject) {
   ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Caption(), project);
   ASSERT_EQ(app_->Items(), modules);
-  ASSERT_EQ(app_->Text(IDE_EDIT1), L"C:\\Враги\\Чужая колония.col");
+  ASSERT_EQ(app_->Text(IDE_OPPONENT_PATH), L"C:\\Враги\\Чужая колония.col");
   app_->ClickItem(1);
   SetForegroundWindow(app_->main());
   app_->Sync();
@@ -104,7 +104,7 @@ TEST_F(Looks, ScreenshotOfARussianProject) {
 }
 
 TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
-  HWND toolbar = app_->Control(IDC_TOOLBAR1);
+  HWND toolbar = app_->Control(IDC_TOOLBAR);
   // Tooltips of a window that is not active stay hidden.
   SetForegroundWindow(app_->main());
   app_->Sync();
@@ -126,9 +126,9 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
     int id;
     const wchar_t* hint;
   } pickers[] = {
-      {IDB_SPEEDBUTTON1, L"Колонния опонент"},
-      {IDB_SPEEDBUTTON2, L"Найти Velmoran"},
-      {IDB_SPEEDBUTTON3, L"Найти Far"},
+      {IDB_PICK_OPPONENT, L"Колонния опонент"},
+      {IDB_PICK_GAME, L"Найти Velmoran"},
+      {IDB_PICK_EDITOR, L"Найти Far"},
   };
   for (const auto& picker : pickers) {
     SCOPED_TRACE(Narrow(picker.hint));

@@ -10,12 +10,11 @@ namespace {
 
 struct Started {
   PROCESS_INFORMATION pi{};
+  platform::UniqueHandle process, thread;
   ~Started() {
-    if (pi.hProcess != nullptr) {
-      TerminateProcess(pi.hProcess, 0);
-      WaitForSingleObject(pi.hProcess, 5000);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
+    if (process) {
+      TerminateProcess(process.get(), 0);
+      WaitForSingleObject(process.get(), 5000);
     }
   }
 };
@@ -31,6 +30,8 @@ void Start(Started& s, const std::wstring& exe, const std::wstring& parameters, 
   ASSERT_TRUE(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &s.pi))
       << GetLastError();
+  s.process.reset(s.pi.hProcess);
+  s.thread.reset(s.pi.hThread);
 }
 
 HWND FindGameWindow(DWORD pid) {

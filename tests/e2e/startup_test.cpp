@@ -13,10 +13,10 @@ TEST_F(StartUp, ShowsTheDefaultTitleEmptyListDefaultPathsAndFocusInTheOpponentFi
   EXPECT_EQ(ClassOf(app_->main()), L"TMainForm");
   EXPECT_TRUE(app_->Items().empty());
   EXPECT_EQ(app_->Selection(), -1);
-  EXPECT_EQ(app_->Text(IDE_EDIT1), kDefaultOpponent);
-  EXPECT_EQ(app_->Text(IDE_EDIT2), kDefaultGame);
-  EXPECT_EQ(app_->Text(IDE_EDIT3), kDefaultEditor);
-  EXPECT_EQ(app_->Focus(), app_->Control(IDE_EDIT1));
+  EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), kDefaultOpponent);
+  EXPECT_EQ(app_->Text(IDE_GAME_PATH), kDefaultGame);
+  EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), kDefaultEditor);
+  EXPECT_EQ(app_->Focus(), app_->Control(IDE_OPPONENT_PATH));
   ExpectNoDialog();
 }
 
@@ -31,22 +31,22 @@ TEST_F(StartUp, OpensCentredAt326By480) {
 }
 
 TEST_F(StartUp, EveryControlIsThereWithItsId) {
-  for (int id : {IDC_TOOLBAR1, IDE_EDIT1, IDE_EDIT2, IDE_EDIT3, IDL_LB, IDB_SPEEDBUTTON1,
-                 IDB_SPEEDBUTTON2, IDB_SPEEDBUTTON3}) {
+  for (int id : {IDC_TOOLBAR, IDE_OPPONENT_PATH, IDE_GAME_PATH, IDE_EDITOR_PATH, IDL_MODULES, IDB_PICK_OPPONENT,
+                 IDB_PICK_GAME, IDB_PICK_EDITOR}) {
     SCOPED_TRACE(id);
     HWND control = app_->Control(id);
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(IsWindowVisible(control));
   }
-  EXPECT_EQ(ClassOf(app_->Control(IDC_TOOLBAR1)), L"ToolbarWindow32");
-  EXPECT_EQ(ClassOf(app_->Control(IDL_LB)), L"ListBox");
-  EXPECT_EQ(Send(app_->Control(IDL_LB), LB_GETITEMHEIGHT, 0), 13);
-  EXPECT_EQ(Send(app_->Control(IDC_TOOLBAR1), TB_BUTTONCOUNT), 12);
+  EXPECT_EQ(ClassOf(app_->Control(IDC_TOOLBAR)), L"ToolbarWindow32");
+  EXPECT_EQ(ClassOf(app_->Control(IDL_MODULES)), L"ListBox");
+  EXPECT_EQ(Send(app_->Control(IDL_MODULES), LB_GETITEMHEIGHT, 0), 13);
+  EXPECT_EQ(Send(app_->Control(IDC_TOOLBAR), TB_BUTTONCOUNT), 12);
 }
 
 TEST_F(StartUp, TheButtonWithoutACommandDoesNothing) {
   WindowState before = State();
-  app_->Press(kButtonWithoutACommand);
+  app_->Press(kBlankPageButton);
   app_->Sync();
   ExpectNoDialog();
   EXPECT_EQ(State(), before);

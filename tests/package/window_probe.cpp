@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const wchar_t* kMainFormClass = L"TMainForm";
+constexpr const wchar_t* kMainWindowClass = L"TMainForm";
 constexpr DWORD kWindowPatienceMs = 60000;
 constexpr DWORD kExitPatienceMs = 30000;
 constexpr DWORD kPollMs = 50;
@@ -25,13 +25,13 @@ struct Search {
   HWND found = nullptr;
 };
 
-BOOL CALLBACK FindMainForm(HWND hwnd, LPARAM lparam) {
+BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lparam) {
   auto* search = reinterpret_cast<Search*>(lparam);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
   wchar_t name[64] = {};
   if (pid == search->pid && IsWindowVisible(hwnd) && GetClassNameW(hwnd, name, 64) > 0 &&
-      std::wcscmp(name, kMainFormClass) == 0) {
+      std::wcscmp(name, kMainWindowClass) == 0) {
     search->found = hwnd;
     return FALSE;
   }
@@ -74,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
   Search search;
   search.pid = process.dwProcessId;
   for (DWORD waited = 0; !search.found; waited += kPollMs) {
-    EnumWindows(FindMainForm, reinterpret_cast<LPARAM>(&search));
+    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found) break;
     if (WaitForSingleObject(process.hProcess, kPollMs) == WAIT_OBJECT_0) {
       DWORD code = 0;

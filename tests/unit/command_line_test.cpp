@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/command_line.h"
+#include "error_text.h"
 
 namespace platform {
 namespace {
@@ -21,7 +22,7 @@ TEST(QuoteArgument, QuotesSoTheRuntimeSplitsOneArgument) {
   }
   auto refused = QuoteArgument("a\" -evil \"b");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(platform::RenderBytes(refused.error()), "Нельзя передать путь a\" -evil \"b: в нём есть кавычка");
+  EXPECT_EQ(testing_support::RenderBytes(refused.error()), "Нельзя передать путь a\" -evil \"b: в нём есть кавычка");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "error_text.h"
 
 namespace platform {
 namespace {
@@ -21,9 +22,9 @@ TEST(WithFullStop, AddsOneAfterBytesAboveTheFullStop) {
 }
 
 TEST(Render, NamesWhatFileAndReason) {
-  EXPECT_EQ(RenderBytes(Error{"Не удалось прочитать модуль", "C:\\a b.txm", "файл не найден"}),
+  EXPECT_EQ(testing_support::RenderBytes(Error{"Не удалось прочитать модуль", "C:\\a b.txm", "файл не найден"}),
             "Не удалось прочитать модуль C:\\a b.txm: файл не найден");
-  EXPECT_EQ(RenderBytes(Error{"Колония не склеена", "", "не задан путь проекта"}),
+  EXPECT_EQ(testing_support::RenderBytes(Error{"Колония не склеена", "", "не задан путь проекта"}),
             "Колония не склеена: не задан путь проекта");
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/file.h"
+#include "error_text.h"
 #include "temp_dir.h"
 
 namespace platform {
@@ -199,7 +200,7 @@ TEST(ReadWholeFile, ReadsUpToTheLimitAndRefusesMore) {
   EXPECT_TRUE(*whole == Pattern(100000));
   auto over = ReadWholeFile(path, 99999);
   ASSERT_FALSE(over);
-  EXPECT_EQ(RenderBytes(over.error().As("Не удалось открыть проект")),
+  EXPECT_EQ(testing_support::RenderBytes(over.error().As("Не удалось открыть проект")),
             "Не удалось открыть проект " + path + ": файл слишком велик");
 }
 

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/locator.h"
-#include "glue/gluer.h"
+#include "colony/locator.h"
+#include "colony/gluer.h"
 #include "platform/file.h"
+#include "platform/owners_win32.h"
 #include "project/project_file.h"
 #include "temp_dir.h"
 
@@ -16,17 +17,15 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
+// The file open in "another program": no sharing, as the program opens it.
 class HeldOpen {
  public:
   explicit HeldOpen(const std::string& path)
       : h_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  ~HeldOpen() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool ok() const { return static_cast<bool>(h_); }
 
  private:
-  HANDLE h_;
+  platform::UniqueHandle h_;
 };
 
 TEST(HeldOpenFiles, ModuleHeldOpenFailsTheGlue) {
@@ -35,12 +34,12 @@ TEST(HeldOpenFiles, ModuleHeldOpenFailsTheGlue) {
   const std::string b = dir.Write("b.txm", "b\r\n");
   HeldOpen held(b);
   ASSERT_TRUE(held.ok());
-  auto r = glue::Glue(dir.Path("p.txp"), {a, b});
+  auto r = colony::Glue(dir.Path("p.txp"), {a, b});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().file, b);
   EXPECT_EQ(r.error().reason, "файл занят другой программой");
   EXPECT_FALSE(testing_support::Exists(dir.Path("p.txc")));
-  auto located = editor::Locate({b}, 1);
+  auto located = colony::Locate({b}, 1);
   ASSERT_FALSE(located);
   EXPECT_EQ(located.error().reason, "файл занят другой программой");
 }
@@ -50,7 +49,7 @@ TEST(HeldOpenFiles, ColonyHeldOpenKeepsTheEarlierOne) {
   const std::string a = dir.Write("a.txm", "new");
   const std::string colony = dir.Write("p.txc", "earlier");
   HeldOpen held(colony);
-  auto r = glue::Glue(dir.Path("p.txp"), {a});
+  auto r = colony::Glue(dir.Path("p.txp"), {a});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().file, colony);
   EXPECT_EQ(r.error().what, "Не удалось записать колонию");
@@ -76,14 +75,14 @@ TEST(FileNames, CaseNeverLetsTheColonyOverwriteTheProjectOrGlueItself) {
   const std::string a = dir.Write("a.txm", "a");
   // ARMY.TXC glues to ARMY.TXc: the same file to Windows.
   const std::string project = dir.Write("ARMY.TXC", "project");
-  auto r = glue::Glue(project, {a});
+  auto r = colony::Glue(project, {a});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().reason, "её имя совпадает с именем файла проекта");
   EXPECT_EQ(ReadFile(project), "project");
 
   // A module spelled P.TXC is the colony p.txc.
   dir.Write("p.txc", "earlier");
-  r = glue::Glue(dir.Path("p.txp"), {a, dir.Path("P.TXC")});
+  r = colony::Glue(dir.Path("p.txp"), {a, dir.Path("P.TXC")});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().reason, "этот модуль — сама склеенная колония");
   EXPECT_EQ(ReadFile(dir.Path("p.txc")), "earlier");
@@ -103,10 +102,10 @@ TEST(FileNames, DevicesAreRefusedAtOnceNotRead) {
       continue;
     }
     EXPECT_EQ(file.error().file, device);
-    auto r = glue::Glue(dir.Path("p.txp"), {a, device});
+    auto r = colony::Glue(dir.Path("p.txp"), {a, device});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().file, device);
-    EXPECT_FALSE(editor::Locate({device}, 1));
+    EXPECT_FALSE(colony::Locate({device}, 1));
     EXPECT_FALSE(project::LoadProjectFile(device));
   }
   EXPECT_EQ(platform::File::OpenRead("nul").error().reason, "это не обычный файл");
@@ -120,7 +119,7 @@ TEST(FileNames, ReadOnlyLeftoversDoNotBlockGlueOrSave) {
     const std::string leftover = dir.Write(name, "left over");
     SetFileAttributesA(leftover.c_str(), FILE_ATTRIBUTE_READONLY);
   }
-  ASSERT_TRUE(glue::Glue(dir.Path("p.txp"), {a}));
+  ASSERT_TRUE(colony::Glue(dir.Path("p.txp"), {a}));
   ASSERT_TRUE(project::SaveProjectFile(dir.Path("p.txp"), project::ProjectData{}));
   EXPECT_EQ(ReadFile(dir.Path("p.txc")), "a");
   for (const char* name : {"p.txc.tmp", "p.txp.tmp"})

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "glue/gluer.h"
+#include "colony/gluer.h"
 
 #include <filesystem>
 #include <functional>
 
+#include "error_text.h"
 #include "temp_dir.h"
 
-namespace glue {
+namespace colony {
 namespace {
 
 using testing_support::ListDir;
@@ -31,7 +32,7 @@ TEST(Glue, ConcatenatesModulesInOrderByteForByte) {
   const std::string tail = dir.Write("tail.txm", "no line break");
   const std::string empty = dir.Write("empty.txm", "");
   auto glued = Glue(dir.Path("army.txp"), {a, b, tail, empty, a, tail});
-  ASSERT_TRUE(glued) << platform::RenderBytes(glued.error());
+  ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
   EXPECT_EQ(*glued, dir.Path("army.txc"));
   EXPECT_EQ(ReadFile(*glued), "x\r\ny\r\nno line breakx\r\nno line break");
 }
@@ -160,7 +161,7 @@ TEST(Glue, ThingsAtTheOldTemporaryNameAreLeftAlone) {
   dir.Write("p.txp", "project");
   const std::string old = dir.Write("p.txc.tmp", "a module of that name");
   auto glued = Glue(dir.Path("p.txp"), {a, old});
-  ASSERT_TRUE(glued) << platform::RenderBytes(glued.error());
+  ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
   EXPECT_EQ(ReadFile(*glued), "aa module of that name");
   EXPECT_EQ(ReadFile(old), "a module of that name");
 
@@ -182,9 +183,9 @@ TEST(Glue, ALegalNameNearTheLimitGlues) {
   const std::string a = dir.Write("a.txm", "a");
   const std::string project = dir.Write(std::string(251, 'n') + ".txp", "project");
   auto glued = Glue(project, {a});
-  ASSERT_TRUE(glued) << platform::RenderBytes(glued.error());
+  ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
   EXPECT_EQ(ReadFile(*glued), "a");
 }
 
 }  // namespace
-}  // namespace glue
+}  // namespace colony

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "editor/line_number.h"
+#include "colony/line_number.h"
 
-namespace editor {
+namespace colony {
 namespace {
 
 TEST(ParseLineNumber, FollowsTheDialogsNumberSyntax) {
@@ -24,4 +24,4 @@ TEST(ParseLineNumber, FollowsTheDialogsNumberSyntax) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace colony

@@ -3,10 +3,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "editor/locator.h"
+#include "colony/locator.h"
+#include "error_text.h"
 #include "temp_dir.h"
 
-namespace editor {
+namespace colony {
 
 void PrintTo(const StaleLine& s, std::ostream* os) {
   *os << (s.cause == StaleLine::Cause::kNoColony ? "no colony " : "changed ") << s.file;
@@ -25,7 +26,7 @@ class LocateTest : public ::testing::Test {
   }
   std::optional<Location> Find(const std::vector<std::string>& modules, std::int32_t line) {
     auto r = Locate(modules, line);
-    EXPECT_TRUE(r) << platform::RenderBytes(r.error());
+    EXPECT_TRUE(r) << testing_support::RenderBytes(r.error());
     return r ? *r : std::nullopt;
   }
   TempDir dir_;
@@ -120,7 +121,7 @@ TEST_F(LocateTest, LineIsStaleWhenAModuleWalkedToItChangedAfterGluingOrTheColony
     fs::last_write_time(a, glued + c.aAfterGluing);
     fs::last_write_time(b, glued + c.bAfterGluing);
     auto r = LocateGluedLine(colony, {a, b}, c.line);
-    ASSERT_TRUE(r) << platform::RenderBytes(r.error());
+    ASSERT_TRUE(r) << testing_support::RenderBytes(r.error());
     // Stale or not, the answer is the same.
     EXPECT_EQ(r->location, Find({a, b}, c.line));
     EXPECT_TRUE(r->location.has_value());
@@ -129,4 +130,4 @@ TEST_F(LocateTest, LineIsStaleWhenAModuleWalkedToItChangedAfterGluingOrTheColony
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace colony

@@ -3,6 +3,7 @@
 #include "project/project_file.h"
 #include <filesystem>
 
+#include "error_text.h"
 #include "project_bytes.h"
 #include "temp_dir.h"
 
@@ -26,7 +27,7 @@ TEST(ProjectFile, GoldenFileRoundTripsByteForByte) {
   ASSERT_EQ(golden.size(), 58u);
   EXPECT_EQ(EncodeProject(Golden()), golden);
   auto decoded = DecodeProject(golden, "golden.txp");
-  ASSERT_TRUE(decoded) << platform::RenderBytes(decoded.error());
+  ASSERT_TRUE(decoded) << testing_support::RenderBytes(decoded.error());
   EXPECT_EQ(*decoded, Golden());
 }
 
@@ -44,7 +45,7 @@ TEST(ProjectFile, CyrillicAndSpacesComeBackUnchanged) {
   ProjectData data{{480, 326, 1, 2}, "D:\\\xC2\xF0\xE0\xE3\\my col.col", "C:\\Program Files\\V.exe", "Far.lnk",
                    {"D:\\\xEC\xEE\xE4\xF3\xEB\xFC 1.txm", "x.txm", "x.txm", std::string(1023, 'm')}};
   auto back = DecodeProject(EncodeProject(data), "p.txp");
-  ASSERT_TRUE(back) << platform::RenderBytes(back.error());
+  ASSERT_TRUE(back) << testing_support::RenderBytes(back.error());
   EXPECT_EQ(*back, data);
 }
 
@@ -61,11 +62,11 @@ TEST(ProjectFile, AsManyModulesAsTheBoundAllowsAreTaken) {
   std::string bytes = Head() + Int32(static_cast<std::int32_t>(kMaxModules));
   for (std::size_t i = 0; i < kMaxModules; ++i) bytes += Int32(0);
   auto back = DecodeProject(bytes, "p.txp");
-  ASSERT_TRUE(back) << platform::RenderBytes(back.error());
+  ASSERT_TRUE(back) << testing_support::RenderBytes(back.error());
   EXPECT_EQ(back->modules.size(), kMaxModules);
   EXPECT_TRUE(CheckEncodable(*back, "p.txp"));
   back->modules.emplace_back();
-  EXPECT_EQ(platform::RenderBytes(CheckEncodable(*back, "p.txp").error()),
+  EXPECT_EQ(testing_support::RenderBytes(CheckEncodable(*back, "p.txp").error()),
             "Не удалось сохранить проект p.txp: в списке больше 100000 модулей");
 }
 
@@ -119,7 +120,7 @@ TEST(ProjectFile, TextsOf1024BytesAreRefusedNamingTheField) {
   data.game += 'g';
   auto r = CheckEncodable(data, "p.txp");
   ASSERT_FALSE(r);
-  EXPECT_EQ(platform::RenderBytes(r.error()), "Не удалось сохранить проект p.txp: путь к игре длиннее 1023 байт");
+  EXPECT_EQ(testing_support::RenderBytes(r.error()), "Не удалось сохранить проект p.txp: путь к игре длиннее 1023 байт");
   data = Golden();
   data.modules.push_back(std::string(2000, 'm'));
   EXPECT_EQ(CheckEncodable(data, "p.txp").error().reason, "путь к модулю 2 длиннее 1023 байт");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "project/project_state.h"
+#include "error_text.h"
 #include "temp_dir.h"
 
 namespace project {
@@ -46,7 +47,7 @@ TEST(SaveProject, AsksOnceThenWritesSilentlyToTheCaption) {
   int asked = 0;
   const std::string path = dir.Path("army.txp");
   auto saved = SaveProject(kDefaultTitle, State({"a.txm"}), Answer(path, &asked));
-  ASSERT_TRUE(saved) << platform::RenderBytes(saved.error());
+  ASSERT_TRUE(saved) << testing_support::RenderBytes(saved.error());
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(*saved, path);
   EXPECT_EQ(ReadFile(path), EncodeProject(State({"a.txm"})));

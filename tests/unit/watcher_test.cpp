@@ -53,21 +53,21 @@ TEST(Watcher, PollsUntilTheGameWindowAppearsThenSendsF2AndMaximises) {
   FakeDesktop d;
   Watcher w;
   EXPECT_FALSE(w.polling());
-  EXPECT_TRUE(w.Start());  // idle: the timer must be enabled
-  EXPECT_FALSE(w.Tick(d));
-  EXPECT_FALSE(w.Tick(d));
+  EXPECT_EQ(w.Start(), TimerChange::kStart);  // idle: the timer must be enabled
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
   EXPECT_TRUE(w.polling());
   EXPECT_TRUE(d.events.empty());
 
   d.windows = {{7, "Notes"}, {9, "Garnovex"}};
-  EXPECT_TRUE(w.Tick(d));  // found: the timer must be disabled
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);  // found: the timer must be disabled
   EXPECT_EQ(d.events, (std::vector<std::string>{"F2 9", "max 9"}));
   EXPECT_FALSE(w.polling());
   EXPECT_EQ(w.game_window(), std::optional<WindowId>(9));
 
   // A tick already queued when the timer stopped does nothing.
   const int walks = d.walks;
-  EXPECT_TRUE(w.Tick(d));
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
   EXPECT_EQ(d.walks, walks);
   EXPECT_EQ(d.events.size(), 2u);
 }
@@ -75,16 +75,16 @@ TEST(Watcher, PollsUntilTheGameWindowAppearsThenSendsF2AndMaximises) {
 TEST(Watcher, SecondStartWhilePollingKeepsTheRunningTimer) {
   FakeDesktop d;
   Watcher w;
-  EXPECT_TRUE(w.Start());
-  EXPECT_FALSE(w.Tick(d));
-  EXPECT_FALSE(w.Start());  // polling already: no new timer, no restart
+  EXPECT_EQ(w.Start(), TimerChange::kStart);
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  EXPECT_EQ(w.Start(), TimerChange::kNone);  // polling already: no new timer, no restart
   EXPECT_TRUE(w.polling());
   d.windows = {{4, "Garnovex"}};
-  EXPECT_TRUE(w.Tick(d));
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
   // After a find, the next Glue and run forgets the old window and polls anew.
-  EXPECT_TRUE(w.Start());
+  EXPECT_EQ(w.Start(), TimerChange::kStart);
   EXPECT_EQ(w.game_window(), std::nullopt);
-  EXPECT_TRUE(w.Tick(d));  // a window that is still there is found at once
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);  // a window that is still there is found at once
   EXPECT_EQ(d.events.size(), 4u);
 }
 

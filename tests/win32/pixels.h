@@ -6,25 +6,21 @@
 
 #include <functional>
 
+#include "platform/owners_win32.h"
+
 namespace testing_support {
 
 inline COLORREF PixelAfter(int width, int height, int x, int y,
                            const std::function<void(HDC, const RECT&)>& draw) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  const auto screen = platform::WindowDc::Client(nullptr);
+  const platform::UniqueDc dc(CreateCompatibleDC(screen.get()));
+  const platform::UniqueGdi<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+  const platform::Selected selected(dc.get(), bitmap.get());
   const RECT all{0, 0, width, height};
-  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-  FillRect(dc, &all, magenta);
-  draw(dc, all);
-  const COLORREF colour = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteObject(magenta);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return colour;
+  const platform::UniqueGdi<HBRUSH> magenta(CreateSolidBrush(RGB(255, 0, 255)));
+  FillRect(dc.get(), &all, magenta.get());
+  draw(dc.get(), all);
+  return GetPixel(dc.get(), x, y);
 }
 
 }  // namespace testing_support

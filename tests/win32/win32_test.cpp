@@ -18,6 +18,7 @@
 #include "pixels.h"
 #include "platform/desktop_win32.h"
 #include "platform/encoding.h"
+#include "platform/owners_win32.h"
 #include "platform/shell.h"
 #include "project/module_list.h"
 #include "project/project_file.h"
@@ -25,9 +26,10 @@
 #include "ui/error_box.h"
 #include "ui/file_dialogs.h"
 #include "ui/list_box_module_list.h"
-#include "ui/main_form.h"
+#include "ui/main_window.h"
 #include "ui/pictures.h"
 
+#include "shortcut_win32.h"
 #include "temp_dir.h"
 
 namespace {
@@ -79,7 +81,7 @@ TEST(ShellOpen, AProgramThatIsNotThereIsReportedWithItsPathAndReason) {
   TempDir folder;
   const std::string missing = folder.Path("no-such-game.exe");
   const platform::Status status =
-      platform::ShellOpen(nullptr, "Open", "\"" + missing + "\"", "-comp2 0", SW_HIDE);
+      platform::ShellOpen(platform::kNoWindow, "Open", "\"" + missing + "\"", "-comp2 0", SW_HIDE);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().file, "\"" + missing + "\"");
   EXPECT_EQ(status.error().reason, "файл не найден");
@@ -87,7 +89,7 @@ TEST(ShellOpen, AProgramThatIsNotThereIsReportedWithItsPathAndReason) {
 
 TEST(ShellOpen, AProgramThatIsThereStarts) {
   // cmd /c exit ends at once and leaves nothing behind.
-  const platform::Status status = platform::ShellOpen(nullptr, "Open", "cmd.exe", "/c exit", SW_HIDE);
+  const platform::Status status = platform::ShellOpen(platform::kNoWindow, "Open", "cmd.exe", "/c exit", SW_HIDE);
   EXPECT_TRUE(status.ok()) << status.error().reason;
 }
 
@@ -314,18 +316,18 @@ LRESULT CALLBACK LogBounds(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-class MainFormTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    ASSERT_TRUE(form_.Create(GetModuleHandleW(nullptr)));
-    SetWindowPos(form_.hwnd(), nullptr, 10, 20, project::kDefaultWidth, project::kDefaultHeight,
+    ASSERT_TRUE(window_.Create(GetModuleHandleW(nullptr)));
+    SetWindowPos(window_.hwnd(), nullptr, 10, 20, project::kDefaultWidth, project::kDefaultHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowSubclass(form_.hwnd(), LogBounds, 0, reinterpret_cast<DWORD_PTR>(&moves_));
+    SetWindowSubclass(window_.hwnd(), LogBounds, 0, reinterpret_cast<DWORD_PTR>(&moves_));
   }
   void TearDown() override {
-    DestroyWindow(form_.hwnd());
+    DestroyWindow(window_.hwnd());
     // Closing the window ends the message loop it would run in: the quit
     // it posts must not end the next test's dialogs.
     MSG message;
@@ -335,39 +337,39 @@ class MainFormTest : public ::testing::Test {
   std::string WriteProject(const std::string& bytes) { return folder_.Write("army.txp", bytes); }
 
   TempDir folder_;
-  ui::TMainForm form_;
+  ui::MainWindow window_;
   std::vector<std::string> moves_;
 };
 
-TEST_F(MainFormTest, OpenSetsCaptionThenGeometryOneValueAtATimeThenPathsAndAppendsModules) {
+TEST_F(MainWindowTest, OpenSetsCaptionThenGeometryOneValueAtATimeThenPathsAndAppendsModules) {
   const project::ProjectData data{{500, 400, 30, 40}, "e.col", "g.exe", "f.lnk", {"m1", "m2"}};
   const std::string path = WriteProject(project::EncodeProject(data));
-  ASSERT_TRUE(form_.OpenProject(path));
+  ASSERT_TRUE(window_.OpenProject(path));
   EXPECT_EQ(moves_, (std::vector<std::string>{"500 326 10 20", "500 400 10 20", "500 400 30 20",
                                               "500 400 30 40"}));
-  EXPECT_EQ(form_.Caption(), path);
-  EXPECT_EQ(form_.Snapshot(), data);
+  EXPECT_EQ(window_.Caption(), path);
+  EXPECT_EQ(window_.Snapshot(), data);
 
   // Opening again appends the modules after those listed.
-  ASSERT_TRUE(form_.OpenProject(path));
-  EXPECT_EQ(project::Items(form_.Modules()),
+  ASSERT_TRUE(window_.OpenProject(path));
+  EXPECT_EQ(project::Items(window_.Modules()),
             (std::vector<std::string>{"m1", "m2", "m1", "m2"}));
 
   // A file without modules leaves the list as it is.
-  ASSERT_TRUE(form_.OpenProject(WriteProject(project::EncodeProject({data.geometry, "e", "g", "f", {}}))));
-  EXPECT_EQ(form_.Modules().Count(), 4);
+  ASSERT_TRUE(window_.OpenProject(WriteProject(project::EncodeProject({data.geometry, "e", "g", "f", {}}))));
+  EXPECT_EQ(window_.Modules().Count(), 4);
 }
 
-TEST_F(MainFormTest, ABadOrMissingFileChangesNothing) {
+TEST_F(MainWindowTest, ABadOrMissingFileChangesNothing) {
   const std::string broken = WriteProject(
       project::EncodeProject({{1, 2, 3, 4}, "e", "g", "f", {"module"}}).substr(0, 40));
-  const project::ProjectData before = form_.Snapshot();
+  const project::ProjectData before = window_.Snapshot();
   for (const std::string& path : {broken, folder_.Path("none.txp")}) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(form_.OpenProject(path));
+    EXPECT_FALSE(window_.OpenProject(path));
     EXPECT_TRUE(moves_.empty());
-    EXPECT_EQ(form_.Caption(), project::kDefaultTitle);
-    EXPECT_EQ(form_.Snapshot(), before);
+    EXPECT_EQ(window_.Caption(), project::kDefaultTitle);
+    EXPECT_EQ(window_.Snapshot(), before);
   }
 }
 
@@ -392,23 +394,12 @@ class Com : public ::testing::Test {
   void TearDown() override { CoUninitialize(); }
 };
 
-bool MakeShortcut(const std::wstring& at, const std::wstring& target) {
-  IShellLinkW* link = nullptr;
-  IPersistFile* file = nullptr;
-  bool saved = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                          IID_IShellLinkW, reinterpret_cast<void**>(&link))) &&
-               SUCCEEDED(link->SetPath(target.c_str())) &&
-               SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
-               SUCCEEDED(file->Save(at.c_str(), TRUE));
-  if (file) file->Release();
-  if (link) link->Release();
-  return saved;
-}
+using testing_support::MakeShortcut;
 
 TEST_F(Com, AShortcutGivesItsTargetAndAnythingElseItself) {
   TempDir folder;
   const std::wstring target = folder / L"far.exe";
-  CloseHandle(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  platform::UniqueHandle(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   const std::wstring shortcut = folder / L"Far.lnk";
   const std::wstring upper = folder / L"FAR2.LNK";
   ASSERT_TRUE(MakeShortcut(shortcut, target));
@@ -435,8 +426,9 @@ COLORREF PixelOf(HIMAGELIST list, int index, int x, int y) {
 }
 
 TEST(Pictures, TheToolbarHasItsTenPicturesWithTransparentBackgrounds) {
-  HIMAGELIST list = ui::CreateToolBarImages();
-  ASSERT_NE(list, nullptr);
+  const platform::UniqueImageList pictures = ui::CreateToolBarImages();
+  ASSERT_TRUE(pictures);
+  HIMAGELIST list = pictures.get();
   EXPECT_EQ(ImageList_GetImageCount(list), ui::kToolBarPictureCount);
   int width = 0, height = 0;
   ImageList_GetIconSize(list, &width, &height);
@@ -452,12 +444,12 @@ TEST(Pictures, TheToolbarHasItsTenPicturesWithTransparentBackgrounds) {
     for (int x = 0; x < 16; ++x) ASSERT_EQ(PixelOf(list, 3, x, y), PixelOf(list, 0, x, y));
   }
   EXPECT_EQ(PixelOf(list, 6, 7, 10), RGB(255, 0, 0));
-  ImageList_Destroy(list);
 }
 
 TEST(Pictures, ThePickersHandHasAGreyedOutlineForTheDisabledState) {
-  HIMAGELIST list = ui::CreatePickerImages();
-  ASSERT_NE(list, nullptr);
+  const platform::UniqueImageList pictures = ui::CreatePickerImages();
+  ASSERT_TRUE(pictures);
+  HIMAGELIST list = pictures.get();
   EXPECT_EQ(ImageList_GetImageCount(list), 2);
   int skin = 0, grey = 0, black = 0;
   for (int y = 0; y < 16; ++y) {
@@ -471,7 +463,6 @@ TEST(Pictures, ThePickersHandHasAGreyedOutlineForTheDisabledState) {
   EXPECT_GT(skin, 20);
   EXPECT_GT(grey, 20);
   EXPECT_EQ(black, 0);
-  ImageList_Destroy(list);
 }
 
 TEST(ApplicationTitle, IsTheProgramFileNameWithoutItsExtension) {

@@ -1,6 +1,6 @@
 // The pieces the main window is built from, each on a window of the test's
-// own: reading a control's text, a button's centred picture, ToolBar1 and
-// Panel2's path rows.
+// own: reading a control's text, a button's centred picture, the toolbar
+// and the path rows.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -38,12 +38,10 @@ TEST(WindowText, ReadsTheWholeTextOfAControl) {
 // drawn centred in a 23 x 22 button over magenta. The page's corner pixel
 // is transparent, the one inside it at (1, 1) black.
 COLORREF AfterCentredDraw(bool pressed, int x, int y) {
-  HIMAGELIST pictures = ui::CreateToolBarImages();
-  const COLORREF colour = testing_support::PixelAfter(23, 22, x, y, [&](HDC dc, const RECT& button) {
-    ui::DrawCentredPicture(dc, button, pictures, 0, pressed);
+  const platform::UniqueImageList pictures = ui::CreateToolBarImages();
+  return testing_support::PixelAfter(23, 22, x, y, [&](HDC dc, const RECT& button) {
+    ui::DrawCentredPicture(dc, button, pictures.get(), 0, pressed);
   });
-  ImageList_Destroy(pictures);
-  return colour;
 }
 
 TEST(DrawCentredPicture, CentresThePictureAndShiftsItOnePixelWhilePressed) {
@@ -78,10 +76,10 @@ class WindowPieces : public ::testing::Test {
   HWND parent_ = nullptr;
 };
 
-TEST_F(WindowPieces, ToolBar1HasItsTwelveButtonsInOrderAcrossTheTop) {
-  HWND toolBar = ui::CreateToolBar1(parent_);
+TEST_F(WindowPieces, ToolBarHasItsTwelveButtonsInOrderAcrossTheTop) {
+  HWND toolBar = ui::CreateToolBar(parent_);
   ASSERT_NE(toolBar, nullptr);
-  EXPECT_EQ(GetDlgCtrlID(toolBar), IDC_TOOLBAR1);
+  EXPECT_EQ(GetDlgCtrlID(toolBar), IDC_TOOLBAR);
   RECT client, bar;
   GetClientRect(parent_, &client);
   GetClientRect(toolBar, &bar);
@@ -89,23 +87,25 @@ TEST_F(WindowPieces, ToolBar1HasItsTwelveButtonsInOrderAcrossTheTop) {
   // The etched lines along its top and bottom lie outside its client area.
   EXPECT_EQ(bar.bottom, ui::kToolBarHeight - 4);
 
-  const int expected[] = {IDM_TOOLBUTTON1, IDM_TOOLBUTTON2,  IDM_TOOLBUTTON3, IDM_TOOLBUTTON8,
-                          IDM_TOOLBUTTON9, IDM_TOOLBUTTON12, IDM_TOOLBUTTON4, IDM_TOOLBUTTON5,
-                          IDM_TOOLBUTTON6, IDM_TOOLBUTTON7,  IDM_TOOLBUTTON10, IDM_TOOLBUTTON11};
+  // Separators have no command: id 0.
+  const int expected[] = {IDM_NEW_PROJECT, IDM_OPEN_PROJECT, IDM_SAVE_PROJECT,
+                          IDM_GLUE_AND_RUN, 0, IDM_BLANK_PAGE_BUTTON,
+                          IDM_ADD_MODULE, IDM_REMOVE_MODULE, IDM_MOVE_UP,
+                          IDM_MOVE_DOWN, 0, IDM_FIND_ERROR_LINE};
   ASSERT_EQ(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(std::size(expected)));
-  std::vector<int> ids, separators;
+  std::vector<int> ids, separators;  // separators by position
   for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
     TBBUTTON button{};
     SendMessageW(toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
     ids.push_back(button.idCommand);
-    if (button.fsStyle & BTNS_SEP) separators.push_back(button.idCommand);
+    if (button.fsStyle & BTNS_SEP) separators.push_back(i);
   }
   EXPECT_EQ(ids, std::vector<int>(std::begin(expected), std::end(expected)));
-  EXPECT_EQ(separators, (std::vector<int>{IDM_TOOLBUTTON9, IDM_TOOLBUTTON10}));
+  EXPECT_EQ(separators, (std::vector<int>{4, 10}));
 }
 
-TEST_F(WindowPieces, ToolBar1AnswersItsOwnTooltipWithTheButtonsHint) {
-  HWND toolBar = ui::CreateToolBar1(parent_);
+TEST_F(WindowPieces, ToolBarAnswersItsOwnTooltipWithTheButtonsHint) {
+  HWND toolBar = ui::CreateToolBar(parent_);
   ASSERT_NE(toolBar, nullptr);
   const auto tooltip = reinterpret_cast<HWND>(SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0));
   ASSERT_NE(tooltip, nullptr);
@@ -113,14 +113,14 @@ TEST_F(WindowPieces, ToolBar1AnswersItsOwnTooltipWithTheButtonsHint) {
     UINT_PTR id;
     const wchar_t* hint;
   } cases[] = {
-      {IDM_TOOLBUTTON1, L"Новый проект"},    {IDM_TOOLBUTTON3, L"Сохранить прокт"},
-      {IDM_TOOLBUTTON8, L"Склеить и запустить"}, {IDM_TOOLBUTTON11, L"Найти ошибку"},
-      {IDM_TOOLBUTTON12, L""},               {IDM_TOOLBUTTON9, L""},
+      {IDM_NEW_PROJECT, L"Новый проект"},    {IDM_SAVE_PROJECT, L"Сохранить прокт"},
+      {IDM_GLUE_AND_RUN, L"Склеить и запустить"}, {IDM_FIND_ERROR_LINE, L"Найти ошибку"},
+      {IDM_BLANK_PAGE_BUTTON, L""},               {0, L""},  // a separator
   };
   for (const auto& c : cases) {
     NMTTDISPINFOW info{};
     info.hdr = {tooltip, c.id, TTN_GETDISPINFOW};
-    const std::optional<LRESULT> answer = ui::ToolBar1Notify(toolBar, &info.hdr);
+    const std::optional<LRESULT> answer = ui::ToolBarNotify(toolBar, &info.hdr);
     ASSERT_TRUE(answer.has_value()) << c.id;
     ASSERT_NE(info.lpszText, nullptr) << c.id;
     EXPECT_EQ(std::wstring(info.lpszText), c.hint) << c.id;
@@ -129,15 +129,15 @@ TEST_F(WindowPieces, ToolBar1AnswersItsOwnTooltipWithTheButtonsHint) {
   // Another tooltip's question, and the notifications of other controls,
   // are not the toolbar's to answer.
   NMTTDISPINFOW other{};
-  other.hdr = {parent_, IDM_TOOLBUTTON1, TTN_GETDISPINFOW};
-  EXPECT_EQ(ui::ToolBar1Notify(toolBar, &other.hdr), std::nullopt);
+  other.hdr = {parent_, IDM_NEW_PROJECT, TTN_GETDISPINFOW};
+  EXPECT_EQ(ui::ToolBarNotify(toolBar, &other.hdr), std::nullopt);
   EXPECT_EQ(other.lpszText, nullptr);
   NMCUSTOMDRAW draw{};
   draw.hdr = {parent_, 0, static_cast<UINT>(NM_CUSTOMDRAW)};
   draw.dwDrawStage = CDDS_PREPAINT;
-  EXPECT_EQ(ui::ToolBar1Notify(toolBar, &draw.hdr), std::nullopt);
+  EXPECT_EQ(ui::ToolBarNotify(toolBar, &draw.hdr), std::nullopt);
   draw.hdr.hwndFrom = toolBar;
-  EXPECT_EQ(ui::ToolBar1Notify(toolBar, &draw.hdr), std::optional<LRESULT>(CDRF_NOTIFYITEMDRAW));
+  EXPECT_EQ(ui::ToolBarNotify(toolBar, &draw.hdr), std::optional<LRESULT>(CDRF_NOTIFYITEMDRAW));
 }
 
 TEST_F(WindowPieces, PathRowsAreThreePickersEachBesideItsEditField) {
@@ -145,8 +145,8 @@ TEST_F(WindowPieces, PathRowsAreThreePickersEachBesideItsEditField) {
   const struct {
     int picker;
     int edit;
-  } rows[] = {{IDB_SPEEDBUTTON1, IDE_EDIT1}, {IDB_SPEEDBUTTON2, IDE_EDIT2},
-              {IDB_SPEEDBUTTON3, IDE_EDIT3}};
+  } rows[] = {{IDB_PICK_OPPONENT, IDE_OPPONENT_PATH}, {IDB_PICK_GAME, IDE_GAME_PATH},
+              {IDB_PICK_EDITOR, IDE_EDITOR_PATH}};
   for (std::size_t row = 0; row < std::size(rows); ++row) {
     SCOPED_TRACE(row);
     HWND picker = GetDlgItem(parent_, rows[row].picker);

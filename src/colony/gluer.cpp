@@ -1,11 +1,11 @@
-#include "glue/gluer.h"
+#include "colony/gluer.h"
 
 #include <optional>
 
 #include "platform/file.h"
 #include "project/module_file.h"
 
-namespace glue {
+namespace colony {
 namespace {
 
 constexpr char kNotGlued[] = "Колония не склеена";
@@ -51,4 +51,4 @@ platform::Result<std::string> Glue(const std::string& projectPath,
   return glued;
 }
 
-}  // namespace glue
+}  // namespace colony

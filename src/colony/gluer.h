@@ -9,7 +9,7 @@
 
 #include "platform/error.h"
 
-namespace glue {
+namespace colony {
 
 // The project path with its last byte replaced by 'c'. Empty stays empty.
 std::string GluedColonyPath(const std::string& projectPath);
@@ -22,4 +22,4 @@ std::string GluedColonyPath(const std::string& projectPath);
 platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules);
 
-}  // namespace glue
+}  // namespace colony

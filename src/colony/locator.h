@@ -13,7 +13,7 @@
 
 #include "platform/error.h"
 
-namespace editor {
+namespace colony {
 
 struct Location {
   std::string module;
@@ -54,4 +54,4 @@ platform::Result<LocatedLine> LocateGluedLine(const std::string& gluedPath,
                                               const std::vector<std::string>& modules,
                                               std::int32_t line);
 
-}  // namespace editor
+}  // namespace colony

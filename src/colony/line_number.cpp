@@ -1,6 +1,6 @@
-#include "editor/line_number.h"
+#include "colony/line_number.h"
 
-namespace editor {
+namespace colony {
 namespace {
 
 int HexDigit(char c) {
@@ -45,4 +45,4 @@ std::string InvalidIntegerMessage(std::string_view text) {
   return "'" + std::string(text) + "' is not a valid integer value";
 }
 
-}  // namespace editor
+}  // namespace colony

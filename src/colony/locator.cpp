@@ -1,11 +1,11 @@
-#include "editor/locator.h"
+#include "colony/locator.h"
 
 #include <cstring>
 
 #include "platform/file.h"
 #include "project/module_file.h"
 
-namespace editor {
+namespace colony {
 namespace {
 
 // The carriage returns at the start of chunk, up to the wanted-th: how many
@@ -69,4 +69,4 @@ platform::Result<LocatedLine> LocateGluedLine(const std::string& gluedPath,
   return LocatedLine{std::move(*found), std::move(stale)};
 }
 
-}  // namespace editor
+}  // namespace colony

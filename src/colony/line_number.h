@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace editor {
+namespace colony {
 
 // Leading spaces, one optional sign, then decimal digits, or hex digits
 // after "$", "x" or "0x"; nothing after the digits; the value fits in 32
@@ -19,4 +19,4 @@ std::optional<std::int32_t> ParseLineNumber(std::string_view text);
 // error always was; the error box adds the full stop.
 std::string InvalidIntegerMessage(std::string_view text);
 
-}  // namespace editor
+}  // namespace colony

@@ -1,8 +1,8 @@
 #pragma once
-// MainForm, the program's one window. It holds the project state in its
-// controls for the whole run (bounds, the three edit fields, the list box
-// LB and the caption) and answers each control's event with one handler
-// that calls the core.
+// MainWindow, the program's one window. It holds the project state in its
+// controls for the whole run (its bounds, the three path fields, the module
+// list box and the caption) and answers each control's event with one
+// handler that calls the core.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,20 +11,23 @@
 #include "game/watcher.h"
 #include "platform/desktop_win32.h"
 #include "platform/error.h"
+#include "platform/owners_win32.h"
 #include "project/module_list.h"
 #include "project/project_file.h"
 #include "ui/list_box_module_list.h"
 
 namespace ui {
 
-inline constexpr const wchar_t* kMainFormClass = L"TMainForm";
+// The registered class name. Players' scripts, and the tests, find the
+// window by it: it never changes.
+inline constexpr const wchar_t* kMainWindowClass = L"TMainForm";
 
-class TMainForm final {
+class MainWindow final {
  public:
-  TMainForm() = default;
-  TMainForm(const TMainForm&) = delete;
-  TMainForm& operator=(const TMainForm&) = delete;
-  ~TMainForm();
+  MainWindow() = default;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow();
 
   // Creates the window with every control and default, centred on the
   // screen, not yet shown. False when the system refuses.
@@ -58,42 +61,41 @@ class TMainForm final {
   void OnDestroy(HWND hwnd);
 
   // The commands, one per control event.
-  void ToolButton1Click();   // New project
-  void ToolButton2Click();   // Open project
-  void ToolButton3Click();   // Save project
-  void ToolButton4Click();   // Add module
-  void ToolButton5Click();   // Remove module
-  void ToolButton6Click();   // Move up
-  void ToolButton7Click();   // Move down
-  void ToolButton8Click();   // Glue and run
-  void ToolButton11Click();  // Find error line
-  void SpeedButton1Click();  // pick the opponent colony
-  void SpeedButton2Click();  // pick the game
-  void SpeedButton3Click();  // pick the editor
-  void LBDblClick();         // open the selected module in the editor
-  void Timer1Timer();        // the window watcher's tick
+  void OnNewProject();
+  void OnOpenProject();
+  void OnSaveProject();
+  void OnAddModule();
+  void OnRemoveModule();
+  void OnMoveUp();
+  void OnMoveDown();
+  void OnGlueAndRun();
+  void OnFindErrorLine();
+  void OnPickOpponent();
+  void OnPickGame();
+  void OnPickEditor();
+  void OnOpenModuleInEditor();  // a double click in the module list
+  void OnWatchTick();           // the game's window watcher, every 100 ms
 
   project::Geometry Geometry() const;
   void SetGeometryStepwise(const project::Geometry& wanted);
-  std::string Opponent() const;
-  std::string Game() const;
-  std::string Editor() const;
+  std::string OpponentPath() const;
+  std::string GamePath() const;
+  std::string EditorPath() const;
   void SetCaption(const std::string& caption);
 
   void CreatePanels();
   void Layout();
-  void StartEditor(const std::string& parameters);
 
   HWND hwnd_ = nullptr;
-  HWND toolBar1_ = nullptr;
-  HWND panel1_ = nullptr;
-  HWND panel2_ = nullptr;
-  HWND edit1_ = nullptr;
-  HWND edit2_ = nullptr;
-  HWND edit3_ = nullptr;
-  HWND lb_ = nullptr;
+  HWND toolBar_ = nullptr;
+  HWND bodyPanel_ = nullptr;  // everything below the toolbar
+  HWND pathPanel_ = nullptr;  // the three path rows
+  HWND opponentEdit_ = nullptr;
+  HWND gameEdit_ = nullptr;
+  HWND editorEdit_ = nullptr;
+  HWND moduleListBox_ = nullptr;
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
-  HIMAGELIST pickerImages_ = nullptr;
+  platform::UniqueImageList pickerImages_;
 
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
   ListBoxModuleList modules_;
