@@ -130,7 +130,8 @@ void CopyLoop(benchmark::State& state) {
       int i = ::open(path.c_str(), O_RDONLY);
       ssize_t n;
       while ((n = ::read(i, buffer.get(), kChunk)) > 0)
-        if (::write(o, buffer.get(), static_cast<std::size_t>(n)) != n) state.SkipWithError("write");
+        if (::write(o, buffer.get(), static_cast<std::size_t>(n)) != n)
+          state.SkipWithError("write");
       ::close(i);
     }
     ::close(o);
@@ -162,7 +163,8 @@ void MemchrCount(benchmark::State& state) {
       while ((n = ::read(i, buffer.get(), kChunk)) > 0) {
         const char* p = buffer.get();
         const char* end = p + n;
-        while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+        while ((p = static_cast<const char*>(
+                    std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
           ++p;
           ++crs;
         }

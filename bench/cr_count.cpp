@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     while ((n = ::read(fd, buffer, kChunk)) > 0) {
       const char* p = buffer;
       const char* const end = buffer + n;
-      while ((p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+      while (
+          (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
         ++p;
         ++local;
         if (++total == line) {

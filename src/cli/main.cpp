@@ -172,7 +172,8 @@ int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {
   // The shell may hand the start to an extension, which is a COM object;
   // the window has COM for the same reason.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const platform::Status launched = game::LaunchGame(platform::kNoWindow, data->game, *glued, data->opponent);
+  const platform::Status launched =
+      game::LaunchGame(platform::kNoWindow, data->game, *glued, data->opponent);
   if (SUCCEEDED(com)) CoUninitialize();
   if (!launched) return Fail(launched.error());
   game::Watcher watcher;

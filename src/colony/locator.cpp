@@ -15,7 +15,8 @@ std::int64_t CountLines(std::string_view chunk, std::int64_t wanted) {
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
   std::int64_t n = 0;
-  while (n < wanted && (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+  while (n < wanted &&
+         (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
     ++p;
     ++n;
   }

@@ -4,7 +4,8 @@
 
 namespace game {
 
-platform::Result<ShellCommand> GameCommand(const std::string& gamePath, const std::string& gluedPath,
+platform::Result<ShellCommand> GameCommand(const std::string& gamePath,
+                                           const std::string& gluedPath,
                                            const std::string& opponentPath) {
   // The shell takes the file itself, not a command line: it only strips the
   // quotes, so no backslash may be doubled here.

@@ -5,8 +5,8 @@
 
 namespace game {
 
-platform::Status LaunchGame(platform::WindowId owner, const std::string& gamePath, const std::string& gluedPath,
-                            const std::string& opponentPath) {
+platform::Status LaunchGame(platform::WindowId owner, const std::string& gamePath,
+                            const std::string& gluedPath, const std::string& opponentPath) {
   auto command = GameCommand(gamePath, gluedPath, opponentPath);
   if (!command) return command.error();
   auto launched =

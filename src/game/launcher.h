@@ -16,7 +16,7 @@ inline constexpr char kCannotStartGame[] = "Не удалось запустит
 // is the window starting it, or kNoWindow. A path GameCommand
 // refuses comes back as it refuses it; a failed start as kCannotStartGame,
 // naming gamePath as given and the shell's reason.
-platform::Status LaunchGame(platform::WindowId owner, const std::string& gamePath, const std::string& gluedPath,
-                            const std::string& opponentPath);
+platform::Status LaunchGame(platform::WindowId owner, const std::string& gamePath,
+                            const std::string& gluedPath, const std::string& opponentPath);
 
 }  // namespace game

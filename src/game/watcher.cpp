@@ -4,7 +4,9 @@
 
 namespace game {
 
-bool IsGameTitle(std::string_view title) { return title.substr(0, kGameTitlePrefix.size()) == kGameTitlePrefix; }
+bool IsGameTitle(std::string_view title) {
+  return title.substr(0, kGameTitlePrefix.size()) == kGameTitlePrefix;
+}
 
 std::optional<platform::WindowId> FindGameWindow(platform::Desktop& desktop) {
   std::optional<platform::WindowId> found;

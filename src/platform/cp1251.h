@@ -32,10 +32,14 @@ consteval Cp1251Text<N> ToCp1251(const char (&utf8)[N]) {
       throw std::logic_error("not a Russian letter");
     const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
     unsigned byte = 0;
-    if (code >= 0x410 && code <= 0x44F) byte = code - 0x410 + 0xC0;
-    else if (code == 0x401) byte = 0xA8;  // Ё
-    else if (code == 0x451) byte = 0xB8;  // ё
-    else throw std::logic_error("not a Russian letter");
+    if (code >= 0x410 && code <= 0x44F)
+      byte = code - 0x410 + 0xC0;
+    else if (code == 0x401)
+      byte = 0xA8;  // Ё
+    else if (code == 0x451)
+      byte = 0xB8;  // ё
+    else
+      throw std::logic_error("not a Russian letter");
     out.bytes[out.size++] = static_cast<char>(byte);
     i += 2;
   }

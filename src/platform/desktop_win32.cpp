@@ -45,12 +45,8 @@ std::optional<std::string> Win32Desktop::Title(WindowId window) {
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
-void Win32Desktop::SendF2(WindowId window) {
-  SendMessageA(HwndOf(window), WM_KEYDOWN, VK_F2, 0);
-}
+void Win32Desktop::SendF2(WindowId window) { SendMessageA(HwndOf(window), WM_KEYDOWN, VK_F2, 0); }
 
-void Win32Desktop::ShowMaximized(WindowId window) {
-  ShowWindow(HwndOf(window), SW_SHOWMAXIMIZED);
-}
+void Win32Desktop::ShowMaximized(WindowId window) { ShowWindow(HwndOf(window), SW_SHOWMAXIMIZED); }
 
 }  // namespace platform

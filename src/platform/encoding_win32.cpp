@@ -36,7 +36,8 @@ std::string WideToAnsi(std::wstring_view text, bool* usedDefault) {
   // No best fit: a path whose "é" quietly became "e" would name another file.
   const DWORD flags = WC_NO_BEST_FIT_CHARS;
   BOOL used = FALSE;
-  const int needed = WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, "?", &used);
+  const int needed =
+      WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, "?", &used);
   if (needed <= 0) {
     if (usedDefault) *usedDefault = true;
     return {};
@@ -51,7 +52,8 @@ std::string WideToAnsi(std::wstring_view text, bool* usedDefault) {
 std::string WideToUtf8(std::wstring_view text) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
-  const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  const int needed =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return {};
   std::string out(static_cast<std::size_t>(needed), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), needed, nullptr, nullptr);

@@ -86,7 +86,9 @@ AtomicFile::AtomicFile(std::string target, std::string temp, File file)
     : target_(std::move(target)), temp_(std::move(temp)), file_(std::move(file)) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), file_(std::move(other.file_)) {
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      file_(std::move(other.file_)) {
   other.temp_.clear();
 }
 

@@ -153,7 +153,8 @@ std::string FolderPrefix(const std::string& path) {
 }
 
 Status MoveOver(const std::string& temp, const std::string& target, bool durable) {
-  if (::rename(temp.c_str(), target.c_str()) != 0) return Error{"", target, ReasonFor(errno, target)};
+  if (::rename(temp.c_str(), target.c_str()) != 0)
+    return Error{"", target, ReasonFor(errno, target)};
   if (durable) {
     // The new name lasts once the folder holding it is on the disk. The file
     // is in place already; a folder that cannot be flushed (some file

@@ -56,7 +56,8 @@ FileId IdFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
 
 FileTime ModifiedFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
   const FILETIME& t = info.ftLastWriteTime;
-  return FileTime{static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime)};
+  return FileTime{
+      static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime)};
 }
 
 // What GetFileInformationByHandle tells of the file at path. No access
@@ -64,8 +65,8 @@ FileTime ModifiedFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
 // another program holds it open, and changes nothing.
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOf(const std::string& path) {
   const UniqueHandle h(CreateFileA(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!h || GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
   return InfoOfHandle(h.get());
 }

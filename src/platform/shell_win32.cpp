@@ -13,29 +13,19 @@ static_assert(kShowHidden == SW_HIDE && kShowNormal == SW_SHOWNORMAL);
 std::string ShellErrorReason(long long code) {
   switch (code) {
     case 0:
-    case SE_ERR_OOM:
-      return reason::kOutOfMemory;
-    case SE_ERR_FNF:
-      return reason::kFileNotFound;
-    case SE_ERR_PNF:
-      return reason::kPathNotFound;
-    case SE_ERR_ACCESSDENIED:
-      return reason::kAccessDenied;
-    case ERROR_BAD_FORMAT:
-      return reason::kNotAProgram;
-    case SE_ERR_SHARE:
-      return reason::kBusy;
+    case SE_ERR_OOM: return reason::kOutOfMemory;
+    case SE_ERR_FNF: return reason::kFileNotFound;
+    case SE_ERR_PNF: return reason::kPathNotFound;
+    case SE_ERR_ACCESSDENIED: return reason::kAccessDenied;
+    case ERROR_BAD_FORMAT: return reason::kNotAProgram;
+    case SE_ERR_SHARE: return reason::kBusy;
     case SE_ERR_ASSOCINCOMPLETE:
-    case SE_ERR_NOASSOC:
-      return reason::kNoAssociation;
+    case SE_ERR_NOASSOC: return reason::kNoAssociation;
     case SE_ERR_DDETIMEOUT:
     case SE_ERR_DDEFAIL:
-    case SE_ERR_DDEBUSY:
-      return reason::kNoAnswer;
-    case SE_ERR_DLLNOTFOUND:
-      return reason::kLibraryMissing;
-    default:
-      return reason::ErrorCode(code);
+    case SE_ERR_DDEBUSY: return reason::kNoAnswer;
+    case SE_ERR_DLLNOTFOUND: return reason::kLibraryMissing;
+    default: return reason::ErrorCode(code);
   }
 }
 

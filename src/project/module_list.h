@@ -19,8 +19,8 @@ class ModuleList {
   virtual void Append(const std::string& text) = 0;
   virtual void Delete(int index) = 0;
   virtual void Clear() = 0;
-  virtual int Selection() const = 0;     // -1: nothing selected
-  virtual void Select(int index) = 0;    // -1: select nothing
+  virtual int Selection() const = 0;   // -1: nothing selected
+  virtual void Select(int index) = 0;  // -1: select nothing
 };
 
 // The items in list order.
@@ -28,7 +28,7 @@ std::vector<std::string> Items(const ModuleList& list);
 
 // The commands of the toolbar's list buttons. None of them reports anything:
 // a command whose condition is not met returns without a change.
-void NewProject(ModuleList& list);                                       // empties the list
+void NewProject(ModuleList& list);                                           // empties the list
 void AddModule(ModuleList& list, const std::optional<std::string>& chosen);  // nullopt: cancelled
 void RemoveModule(ModuleList& list);
 void MoveUp(ModuleList& list);

@@ -13,8 +13,7 @@ constexpr char kCannotSave[] = "Не удалось сохранить прое�
 // The largest file the format allows: every string at its longest and the
 // most modules. A larger file is no project (a film, a disk image) and is
 // not read into memory.
-constexpr std::size_t kMaxProjectFileBytes =
-    4 * 4 + (3 + kMaxModules) * (4 + kMaxStringBytes) + 4;
+constexpr std::size_t kMaxProjectFileBytes = 4 * 4 + (3 + kMaxModules) * (4 + kMaxStringBytes) + 4;
 
 constexpr const char* kStringFieldNames[] = {"путь к колонии-противнику", "путь к игре",
                                              "путь к редактору"};
@@ -144,8 +143,7 @@ platform::Result<ProjectData> DecodeProject(std::string_view bytes, const std::s
   }
   // The count says where the file ends: more bytes mean a count that was
   // changed, and modules that would be lost without a word.
-  if (in.remaining() != 0)
-    return in.Fault("лишние байты после модуля " + std::to_string(*count));
+  if (in.remaining() != 0) return in.Fault("лишние байты после модуля " + std::to_string(*count));
   return data;
 }
 

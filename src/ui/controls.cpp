@@ -29,9 +29,7 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
       return SendMessageW(GetAncestor(panel, GA_ROOT), message, wParam, lParam);
-    case WM_PAINT:
-      PaintPanel(panel);
-      return 0;
+    case WM_PAINT: PaintPanel(panel); return 0;
   }
   return DefWindowProcW(panel, message, wParam, lParam);
 }
@@ -39,9 +37,9 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 HFONT UiFont() {
-  static const HFONT font =
-      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+  static const HFONT font = CreateFontW(
+      -11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
   return font;
 }
 

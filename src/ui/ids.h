@@ -5,12 +5,12 @@
 
 // Controls (child window ids).
 #define IDC_TOOLBAR 100
-#define IDC_BODY_PANEL 101   // everything below the toolbar
-#define IDC_PATH_PANEL 102   // the raised panel with the three path rows
+#define IDC_BODY_PANEL 101  // everything below the toolbar
+#define IDC_PATH_PANEL 102  // the raised panel with the three path rows
 #define IDE_OPPONENT_PATH 111
 #define IDE_GAME_PATH 112
 #define IDE_EDITOR_PATH 113
-#define IDL_MODULES 120      // the module list box
+#define IDL_MODULES 120  // the module list box
 #define IDB_PICK_OPPONENT 131
 #define IDB_PICK_GAME 132
 #define IDB_PICK_EDITOR 133

@@ -44,9 +44,7 @@ INT_PTR CALLBACK QueryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             EndDialog(dialog, IDOK);
             return TRUE;
           }
-          case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
+          case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         }
         break;
     }
@@ -64,8 +62,8 @@ std::optional<std::wstring> InputQuery(HWND owner, const std::wstring& caption,
   QueryState state{&caption, &prompt, &initial, {}};
   // Wine keeps only 32 bits of the result: the dialog ends with an int.
   const INT_PTR result =
-      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUTQUERY), owner,
-                      QueryProc, reinterpret_cast<LPARAM>(&state));
+      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUTQUERY), owner, QueryProc,
+                      reinterpret_cast<LPARAM>(&state));
   if (result != IDOK) return std::nullopt;
   return state.text;
 }

@@ -68,8 +68,8 @@ bool MainWindow::Create(HINSTANCE instance) {
   const int top = (GetSystemMetrics(SM_CYSCREEN) - project::kDefaultHeight) / 2;
   const std::wstring title = platform::Utf8ToWide(project::kDefaultTitleUtf8);
   return CreateWindowExW(0, kMainWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                         left, top, project::kDefaultWidth, project::kDefaultHeight, nullptr, nullptr, instance,
-                         this) != nullptr;
+                         left, top, project::kDefaultWidth, project::kDefaultHeight, nullptr,
+                         nullptr, instance, this) != nullptr;
 }
 
 LRESULT CALLBACK MainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -124,7 +124,9 @@ bool MainWindow::OnCreate(HWND, LPCREATESTRUCTW) {
   if (!pickerImages_) return false;
   toolBar_ = CreateToolBar(hwnd_);
   CreatePanels();
-  if (!toolBar_ || !bodyPanel_ || !pathPanel_ || !opponentEdit_ || !gameEdit_ || !editorEdit_ || !moduleListBox_) return false;
+  if (!toolBar_ || !bodyPanel_ || !pathPanel_ || !opponentEdit_ || !gameEdit_ || !editorEdit_ ||
+      !moduleListBox_)
+    return false;
   modules_.Attach(moduleListBox_);
 
   SetFontOfChildren(hwnd_, UiFont());
@@ -144,25 +146,26 @@ void MainWindow::CreatePanels() {
   // Controls that take the focus sit in panels; WS_EX_CONTROLPARENT lets Tab
   // walk into them.
   bodyPanel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, kToolBarHeight, project::kDefaultWidth,
-                            project::kDefaultHeight - kToolBarHeight, hwnd_, ChildId(IDC_BODY_PANEL), instance,
-                            nullptr);
+                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, kToolBarHeight,
+                               project::kDefaultWidth, project::kDefaultHeight - kToolBarHeight,
+                               hwnd_, ChildId(IDC_BODY_PANEL), instance, nullptr);
   if (!bodyPanel_) return;
   pathPanel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | kPanelRaised, 0, 0,
-                            project::kDefaultWidth, kPathPanelHeight, bodyPanel_, ChildId(IDC_PATH_PANEL), instance,
-                            nullptr);
+                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | kPanelRaised, 0, 0,
+                               project::kDefaultWidth, kPathPanelHeight, bodyPanel_,
+                               ChildId(IDC_PATH_PANEL), instance, nullptr);
   if (!pathPanel_) return;
 
   const PathEdits edits = CreatePathRows(pathPanel_);
   opponentEdit_ = edits[0];
   gameEdit_ = edits[1];
   editorEdit_ = edits[2];
-  moduleListBox_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTBOXW, nullptr,
-                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
-                            LBS_NOINTEGRALHEIGHT,
-                        0, kPathPanelHeight, project::kDefaultWidth, project::kDefaultHeight - kToolBarHeight - kPathPanelHeight,
-                        bodyPanel_, ChildId(IDL_MODULES), instance, nullptr);
+  moduleListBox_ = CreateWindowExW(
+      WS_EX_CLIENTEDGE, WC_LISTBOXW, nullptr,
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0,
+      kPathPanelHeight, project::kDefaultWidth,
+      project::kDefaultHeight - kToolBarHeight - kPathPanelHeight, bodyPanel_, ChildId(IDL_MODULES),
+      instance, nullptr);
 }
 
 void MainWindow::Layout() {
@@ -177,7 +180,8 @@ void MainWindow::Layout() {
   MoveWindow(toolBar_, 0, 0, width, kToolBarHeight, TRUE);
   MoveWindow(bodyPanel_, 0, kToolBarHeight, width, bodyHeight, TRUE);
   MoveWindow(pathPanel_, 0, 0, width, kPathPanelHeight, TRUE);
-  MoveWindow(moduleListBox_, 0, kPathPanelHeight, width, std::max(0, bodyHeight - kPathPanelHeight), TRUE);
+  MoveWindow(moduleListBox_, 0, kPathPanelHeight, width, std::max(0, bodyHeight - kPathPanelHeight),
+             TRUE);
 }
 
 void MainWindow::OnSize(HWND, UINT state, int, int) {
@@ -196,10 +200,18 @@ void MainWindow::OnCommand(int id, UINT code, HWND) {
     case IDM_GLUE_AND_RUN: OnGlueAndRun(); break;
     case IDM_FIND_ERROR_LINE: OnFindErrorLine(); break;
     case IDM_BLANK_PAGE_BUTTON: break;  // a button that can be pressed and starts nothing
-    case IDB_PICK_OPPONENT: if (code == BN_CLICKED) OnPickOpponent(); break;
-    case IDB_PICK_GAME: if (code == BN_CLICKED) OnPickGame(); break;
-    case IDB_PICK_EDITOR: if (code == BN_CLICKED) OnPickEditor(); break;
-    case IDL_MODULES: if (code == LBN_DBLCLK) OnOpenModuleInEditor(); break;
+    case IDB_PICK_OPPONENT:
+      if (code == BN_CLICKED) OnPickOpponent();
+      break;
+    case IDB_PICK_GAME:
+      if (code == BN_CLICKED) OnPickGame();
+      break;
+    case IDB_PICK_EDITOR:
+      if (code == BN_CLICKED) OnPickEditor();
+      break;
+    case IDL_MODULES:
+      if (code == LBN_DBLCLK) OnOpenModuleInEditor();
+      break;
   }
 }
 
@@ -274,7 +286,8 @@ void MainWindow::SetCaption(const std::string& caption) {
 }
 
 project::ProjectData MainWindow::Snapshot() const {
-  return project::ProjectData{Geometry(), OpponentPath(), GamePath(), EditorPath(), project::Items(modules_)};
+  return project::ProjectData{Geometry(), OpponentPath(), GamePath(), EditorPath(),
+                              project::Items(modules_)};
 }
 
 platform::Status MainWindow::OpenProject(const std::string& path) {
@@ -327,7 +340,8 @@ void MainWindow::OnGlueAndRun() {
     ShowErrorBox(hwnd_, glued.error());
     return;
   }
-  const platform::Status launched = game::LaunchGame(platform::WindowIdOf(hwnd_), GamePath(), *glued, OpponentPath());
+  const platform::Status launched =
+      game::LaunchGame(platform::WindowIdOf(hwnd_), GamePath(), *glued, OpponentPath());
   if (!launched) {
     // A game that did not start opens no window: nothing to watch for.
     ShowErrorBox(hwnd_, launched.error());
@@ -364,7 +378,8 @@ void MainWindow::OnFindErrorLine() {
   // even when there are no modules.
   const std::optional<std::int32_t> line = colony::ParseLineNumber(platform::WideToAnsi(*text));
   if (!line) {
-    ShowErrorBox(hwnd_, platform::Utf8ToWide(colony::InvalidIntegerMessage(platform::WideToUtf8(*text))));
+    ShowErrorBox(hwnd_,
+                 platform::Utf8ToWide(colony::InvalidIntegerMessage(platform::WideToUtf8(*text))));
     return;
   }
   const platform::Result<std::optional<colony::Location>> found =
@@ -381,15 +396,18 @@ void MainWindow::OnFindErrorLine() {
 }
 
 void MainWindow::OnPickOpponent() {
-  if (const auto path = ChooseOpen(hwnd_, kOpponentOpenDialog, L"*.col")) SetEditText(opponentEdit_, *path);
+  if (const auto path = ChooseOpen(hwnd_, kOpponentOpenDialog, L"*.col"))
+    SetEditText(opponentEdit_, *path);
 }
 
 void MainWindow::OnPickGame() {
-  if (const auto path = ChooseOpen(hwnd_, kProgramOpenDialog, L"*.exe")) SetEditText(gameEdit_, *path);
+  if (const auto path = ChooseOpen(hwnd_, kProgramOpenDialog, L"*.exe"))
+    SetEditText(gameEdit_, *path);
 }
 
 void MainWindow::OnPickEditor() {
-  if (const auto path = ChooseOpen(hwnd_, kProgramOpenDialog, L"*.exe;*.lnk")) SetEditText(editorEdit_, *path);
+  if (const auto path = ChooseOpen(hwnd_, kProgramOpenDialog, L"*.exe;*.lnk"))
+    SetEditText(editorEdit_, *path);
 }
 
 }  // namespace ui

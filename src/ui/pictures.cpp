@@ -228,8 +228,8 @@ static_assert(IsWellFormed(kNewPage) && IsWellFormed(kTextPage) && IsWellFormed(
 
 // Picture 3 is the blank page again: the button without a command shows it.
 constexpr const PixelMap* kToolBarPictures[kToolBarPictureCount] = {
-    &kNewPage,   &kTextPage,   &kSaveToDiskette, &kNewPage,   &kAddToList,
-    &kRemoveFromList, &kArrowUp, &kArrowDown,    &kLightBulb, &kHandRight,
+    &kNewPage,        &kTextPage, &kSaveToDiskette, &kNewPage,   &kAddToList,
+    &kRemoveFromList, &kArrowUp,  &kArrowDown,      &kLightBulb, &kHandRight,
 };
 
 struct Bitmaps {
@@ -275,7 +275,8 @@ bool MakeBitmaps(const std::array<std::string, kPictureSize>& rows, Bitmaps& out
 
 bool AddPicture(HIMAGELIST list, const std::array<std::string, kPictureSize>& rows) {
   Bitmaps bitmaps;
-  return MakeBitmaps(rows, bitmaps) && ImageList_Add(list, bitmaps.colour.get(), bitmaps.mask.get()) >= 0;
+  return MakeBitmaps(rows, bitmaps) &&
+         ImageList_Add(list, bitmaps.colour.get(), bitmaps.mask.get()) >= 0;
 }
 
 std::array<std::string, kPictureSize> Rows(const PixelMap& map) {

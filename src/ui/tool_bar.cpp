@@ -20,8 +20,8 @@ constexpr int kSeparatorWidth = 8;
 constexpr int kNoPicture = -1;
 
 struct ToolButtonEntry {
-  int picture;  // kNoPicture: a separator
-  int id;  // 0 for a separator
+  int picture;          // kNoPicture: a separator
+  int id;               // 0 for a separator
   const wchar_t* hint;  // nullptr: none
 };
 
@@ -51,8 +51,8 @@ const ToolButtonEntry* FindToolButton(UINT_PTR id) {
 // The toolbar's etched top and bottom lines lie outside its client area,
 // so the buttons are laid out between them. The toolbar does not own the
 // image list it is given: it goes when the toolbar goes.
-LRESULT CALLBACK ToolBarEdgeProc(HWND toolBar, UINT message, WPARAM wParam, LPARAM lParam,
-                              UINT_PTR, DWORD_PTR pictures) {
+LRESULT CALLBACK ToolBarEdgeProc(HWND toolBar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR pictures) {
   switch (message) {
     case WM_NCCALCSIZE: {
       const LRESULT result = DefSubclassProc(toolBar, message, wParam, lParam);
@@ -86,8 +86,7 @@ LRESULT CALLBACK ToolBarEdgeProc(HWND toolBar, UINT message, WPARAM wParam, LPAR
 // style the system has: a style would draw them flat.
 LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
   switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
       const ToolButtonEntry* button = FindToolButton(draw.nmcd.dwItemSpec);
       if (!button || button->picture == kNoPicture) return CDRF_DODEFAULT;
@@ -116,7 +115,8 @@ HWND CreateToolBar(HWND parent) {
                                  0, 0, client.right - client.left, kToolBarHeight, parent,
                                  ChildId(IDC_TOOLBAR), GetModuleHandleW(nullptr), nullptr);
   if (!toolBar) return nullptr;
-  if (!SetWindowSubclass(toolBar, ToolBarEdgeProc, 0, reinterpret_cast<DWORD_PTR>(pictures.get()))) {
+  if (!SetWindowSubclass(toolBar, ToolBarEdgeProc, 0,
+                         reinterpret_cast<DWORD_PTR>(pictures.get()))) {
     DestroyWindow(toolBar);
     return nullptr;
   }
@@ -150,7 +150,8 @@ HWND CreateToolBar(HWND parent) {
 
 std::optional<LRESULT> ToolBarNotify(HWND toolBar, NMHDR* header) {
   if (header->hwndFrom == toolBar && header->code == NM_CUSTOMDRAW) {
-    const auto pictures = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
+    const auto pictures =
+        reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
     return DrawToolButton(*reinterpret_cast<NMTBCUSTOMDRAW*>(header), pictures);
   }
   // The toolbar's tooltip asks for a button's hint, and the toolbar passes

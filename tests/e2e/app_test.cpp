@@ -70,7 +70,9 @@ std::vector<std::wstring> AppTest::FilesHere() const {
 
 namespace {
 
-std::wstring FileName(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+std::wstring FileName(const std::wstring& path) {
+  return path.substr(path.find_last_of(L'\\') + 1);
+}
 
 }  // namespace
 
@@ -112,8 +114,8 @@ std::wstring AppTest::CancelDialog(const Command& command) {
 dialog::MessageBoxView AppTest::AnswerErrorBox() {
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return {};
-  EXPECT_TRUE(dialog::IsMessageBox(dlg)) << "a dialog that is no message box: "
-                                         << Narrow(TitleOf(dlg));
+  EXPECT_TRUE(dialog::IsMessageBox(dlg))
+      << "a dialog that is no message box: " << Narrow(TitleOf(dlg));
   dialog::MessageBoxView view = dialog::ReadMessageBox(dlg);
   dialog::PressOk(dlg);
   app_->WaitClosed(dlg);
@@ -128,7 +130,8 @@ void AppTest::ExpectErrorBox(const std::vector<std::wstring>& pieces) {
   EXPECT_TRUE(box.onlyOk) << "the error box has other buttons than OK";
   for (const std::wstring& piece : pieces) {
     EXPECT_NE(box.text.find(piece), std::wstring::npos)
-        << "\"" << Narrow(piece) << "\" missing from the error box's \"" << Narrow(box.text) << "\"";
+        << "\"" << Narrow(piece) << "\" missing from the error box's \"" << Narrow(box.text)
+        << "\"";
   }
 }
 

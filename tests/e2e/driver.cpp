@@ -108,14 +108,15 @@ void Linger(Millis duration) {
 
 std::optional<std::string> ReadBytes(const std::wstring& path) {
   // Shared every way: the stand-ins append to their log while it is read.
-  const platform::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const platform::UniqueHandle file(CreateFileW(
+      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   std::string bytes;
   char buffer[65536];
   DWORD got = 0;
-  while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+    bytes.append(buffer, got);
   return bytes;
 }
 
@@ -175,8 +176,8 @@ std::vector<StandinRun> StandinLog::Runs(std::string_view tag) const {
   std::vector<StandinRun> runs;
   for (LogEntry& e : Entries()) {
     if (e.tag != tag) continue;
-    auto it = std::find_if(runs.begin(), runs.end(),
-                           [&](const StandinRun& r) { return r.pid == e.pid; });
+    auto it =
+        std::find_if(runs.begin(), runs.end(), [&](const StandinRun& r) { return r.pid == e.pid; });
     if (it == runs.end()) {
       runs.push_back(StandinRun{});
       it = runs.end() - 1;
@@ -289,8 +290,8 @@ RECT RectInParent(HWND hwnd) {
 
 RECT ToolbarItemRect(HWND toolbar, int index) {
   RECT rect{};
-  const platform::UniqueHandle process(
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(toolbar)));
+  const platform::UniqueHandle process(OpenProcess(
+      PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(toolbar)));
   if (!process) {
     ADD_FAILURE() << "cannot open the memory of the toolbar's program";
     return rect;
@@ -389,7 +390,8 @@ MessageBoxView ReadMessageBox(HWND dlg) {
   std::vector<int> buttons;
   for (HWND child = GetWindow(dlg, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
-    if (ClassOf(child) == L"Button" && IsWindowVisible(child)) buttons.push_back(GetDlgCtrlID(child));
+    if (ClassOf(child) == L"Button" && IsWindowVisible(child))
+      buttons.push_back(GetDlgCtrlID(child));
   }
   view.onlyOk = buttons == std::vector<int>{IDOK};
   return view;
@@ -511,7 +513,8 @@ std::vector<std::wstring> App::Items() const {
   for (LRESULT i = 0; i < count; ++i) {
     LRESULT length = Send(lb, LB_GETTEXTLEN, static_cast<WPARAM>(i));
     std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
-    LRESULT got = Send(lb, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    LRESULT got =
+        Send(lb, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
     items.push_back(std::move(text));
   }

@@ -65,7 +65,7 @@ using testing_support::TempDir;
 
 // One line of the stand-ins' shared log: "<tag> <pid> <event> <rest>".
 struct LogEntry {
-  std::string tag;    // "game" or "editor"
+  std::string tag;  // "game" or "editor"
   DWORD pid = 0;
   std::string event;  // "start", "cmdline", "arg", "show", "keydown", ...
   std::string rest;

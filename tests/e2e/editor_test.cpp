@@ -34,10 +34,9 @@ TEST_F(EditorBridge, FindErrorLineOpensTheModuleAtItsOwnLine) {
   };
   std::string a = Narrow(a_), b = Narrow(b_);
   const Case cases[] = {
-      {L"4", {"/e1", b}},     {L"3", {"/e3", a}},   {L"8", {"/e5", b}},
-      {L"1", {"/e1", a}},     {L"9", {}},           {L"0", {}},
-      {L"-1", {}},            {L"  4", {"/e1", b}}, {L"+7", {"/e4", b}},
-      {L"$8", {"/e5", b}},    {L"0x2", {"/e2", a}},
+      {L"4", {"/e1", b}},  {L"3", {"/e3", a}},  {L"8", {"/e5", b}},   {L"1", {"/e1", a}},
+      {L"9", {}},          {L"0", {}},          {L"-1", {}},          {L"  4", {"/e1", b}},
+      {L"+7", {"/e4", b}}, {L"$8", {"/e5", b}}, {L"0x2", {"/e2", a}},
   };
   std::size_t started = 0;
   for (const Case& c : cases) {

@@ -46,11 +46,15 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
   std::wstring b = MakeFile(L"beta.txm", kModuleB);
   std::wstring missing = *dir_ / L"missing module.txm";
-  std::wstring project = MakeFile(
-      L"army.txp",
-      ProjectBytes{480, 326, 100, 100, "e.col", Ansi(CopyGameStandin()), "Far.lnk",
-                   {Ansi(a), Ansi(missing), Ansi(b)}}
-          .Encode());
+  std::wstring project = MakeFile(L"army.txp", ProjectBytes{480,
+                                                            326,
+                                                            100,
+                                                            100,
+                                                            "e.col",
+                                                            Ansi(CopyGameStandin()),
+                                                            "Far.lnk",
+                                                            {Ansi(a), Ansi(missing), Ansi(b)}}
+                                                   .Encode());
   std::wstring glued = MakeFile(L"army.txc", "the colony glued before");
   ChooseInDialog(kOpenProject, project);
   WindowState before = State();
@@ -80,9 +84,9 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
 
 TEST_F(Failures, AProjectPathEndingInCIsNeverOverwrittenByTheColony) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
-  std::string bytes = ProjectBytes{480, 326, 100, 100, "e.col", Ansi(CopyGameStandin()),
-                                   "Far.lnk", {Ansi(a)}}
-                          .Encode();
+  std::string bytes =
+      ProjectBytes{480, 326, 100, 100, "e.col", Ansi(CopyGameStandin()), "Far.lnk", {Ansi(a)}}
+          .Encode();
   std::wstring project = MakeFile(L"army.txc", bytes);
   ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Caption(), project);
@@ -146,8 +150,8 @@ TEST_F(Failures, SavingIntoAFolderThatDoesNotExistKeepsTheCaption) {
 
 TEST_F(Failures, SavingOverAFileAnotherProgramHoldsOpenLeavesItWhole) {
   std::wstring project = MakeFile(L"army.txp", "the project before");
-  platform::UniqueHandle held(CreateFileW(project.c_str(), GENERIC_READ, 0, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  platform::UniqueHandle held(CreateFileW(project.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held);
   std::vector<std::wstring> files = FilesHere();
   ChooseInDialog(kSaveProject, project);
@@ -167,8 +171,8 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
   std::string head = Int32(300) + Int32(400) + Int32(20) + Int32(30);
   std::string huge = head + Int32(1024) + std::string(1024, 'o');
   std::string negative = head + Int32(-1) + "o";
-  std::string tooMany = ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Int32(3) +
-                        Str("m1.txm");
+  std::string tooMany =
+      ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Int32(3) + Str("m1.txm");
   struct Case {
     const char* what;
     const wchar_t* name;
@@ -201,8 +205,8 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
 }
 
 TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
-  std::wstring project = MakeFile(
-      L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  std::wstring project =
+      MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
   ChooseInDialog(kOpenProject, project);
   std::wstring nowhere = *dir_ / L"no such game.exe";
   app_->SetText(IDE_GAME_PATH, nowhere);
@@ -230,8 +234,8 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
 TEST_F(Failures, TheLookalikeProbeSeesAWatcherThatPolls) {
   // The probe of the test above must be able to fail: a polling watcher
   // does find it, sends it F2 and maximises it.
-  std::wstring project = MakeFile(
-      L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  std::wstring project =
+      MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
   ChooseInDialog(kOpenProject, project);
   // A "game" that opens no window, so the lookalike is the only match.
   app_->SetText(IDE_GAME_PATH, CopyEditorStandin());

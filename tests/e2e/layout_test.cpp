@@ -24,7 +24,8 @@ Box BoxOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r
 
 // Each control in its parent's client area: the toolbar and the body panel
 // in the main window's, the path panel and the module list in the body's,
-// the pickers and edit fields in the path panel's. wider and taller: the size that follows the window's.
+// the pickers and edit fields in the path panel's. wider and taller: the size that follows the
+// window's.
 struct Placed {
   const char* name;
   int id;
@@ -78,9 +79,7 @@ TEST_F(Layout, ControlsSitWhereTheyBelongAndOnlyTheStretchingOnesFollowAResize) 
 
   // Resized from outside, larger and then smaller than it opened.
   const RECT opened = app_->Bounds();
-  const struct {
-    int dw, dh;
-  } resizes[] = {{100, 60}, {-40, -30}};
+  const struct { int dw, dh; } resizes[] = {{100, 60}, {-40, -30}};
   for (const auto& r : resizes) {
     SCOPED_TRACE(testing::Message() << "resized by " << r.dw << " x " << r.dh);
     ASSERT_TRUE(SetWindowPos(app_->main(), nullptr, 0, 0, opened.right - opened.left + r.dw,

@@ -15,24 +15,30 @@ TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
   std::wstring first = MakeFile(L"first.txm", "f\r\n");
   AddModule(first);
   app_->ClickItem(0);
-  ProjectBytes file{400, 350, 200, 100, "Z:\\enemies\\red army.col", "C:\\games\\v.exe",
-                    "Far.lnk", {"C:\\mods\\one.txm", "C:\\mods\\two two.txm", "C:\\mods\\one.txm"}};
+  ProjectBytes file{400,
+                    350,
+                    200,
+                    100,
+                    "Z:\\enemies\\red army.col",
+                    "C:\\games\\v.exe",
+                    "Far.lnk",
+                    {"C:\\mods\\one.txm", "C:\\mods\\two two.txm", "C:\\mods\\one.txm"}};
   std::wstring project = MakeFile(L"saved project.txp", file.Encode());
 
   EXPECT_EQ(ChooseInDialog(kOpenProject, project), L"*.txp");
   EXPECT_EQ(app_->Caption(), project);
-  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{first, L"C:\\mods\\one.txm",
-                                                      L"C:\\mods\\two two.txm",
-                                                      L"C:\\mods\\one.txm"}));
+  EXPECT_EQ(app_->Items(),
+            (std::vector<std::wstring>{first, L"C:\\mods\\one.txm", L"C:\\mods\\two two.txm",
+                                       L"C:\\mods\\one.txm"}));
   EXPECT_EQ(app_->Selection(), 0) << "the selection stays where it was";
   EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), L"Z:\\enemies\\red army.col");
   EXPECT_EQ(app_->Text(IDE_GAME_PATH), L"C:\\games\\v.exe");
   EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), L"Far.lnk");
   RECT bounds = app_->Bounds();
   RECT wanted = Rect(200, 100, 350, 400);
-  EXPECT_TRUE(EqualRect(&bounds, &wanted)) << bounds.left << "," << bounds.top << " "
-                                           << bounds.right - bounds.left << "x"
-                                           << bounds.bottom - bounds.top;
+  EXPECT_TRUE(EqualRect(&bounds, &wanted))
+      << bounds.left << "," << bounds.top << " " << bounds.right - bounds.left << "x"
+      << bounds.bottom - bounds.top;
 
   // New project empties the list only; Save then rewrites the opened file
   // without a dialog, now without modules.
@@ -63,7 +69,8 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
   };
   ProjectBytes zeroCount{480, 326, 10, 20, "", "g.exe", "", {}, true};
   ProjectBytes emptyPaths{480, 326, 10, 20, "", "", "", {"m.txm"}};
-  std::string zeroByte = ProjectBytes{480, 326, 10, 20, std::string("ab\0cd", 5), "g", "e", {}}.Encode();
+  std::string zeroByte =
+      ProjectBytes{480, 326, 10, 20, std::string("ab\0cd", 5), "g", "e", {}}.Encode();
   const Case cases[] = {
       {"a count of 0", zeroCount.Encode(), {}, L""},
       {"empty paths", emptyPaths.Encode(), {L"m.txm"}, L""},
@@ -83,8 +90,10 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
 }
 
 TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
-  std::wstring here = MakeFile(L"here.txp", ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode());
-  std::wstring there = MakeFile(L"there.txp", ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode());
+  std::wstring here =
+      MakeFile(L"here.txp", ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode());
+  std::wstring there =
+      MakeFile(L"there.txp", ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode());
   ChooseInDialog(kOpenProject, here);
   // Saved from the window at 200, 100 with size 326 x 480.
   app_->Press(kSaveProject);
@@ -108,8 +117,14 @@ TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
   ExpectNoDialog();
   EXPECT_EQ(app_->Caption(), project);
   RECT r = app_->Bounds();
-  EXPECT_EQ(ReadBytes(project), (ProjectBytes{r.bottom - r.top, r.right - r.left, r.left, r.top,
-                                              "e.col", Ansi(kDefaultGame), Ansi(kDefaultEditor), {}}
+  EXPECT_EQ(ReadBytes(project), (ProjectBytes{r.bottom - r.top,
+                                              r.right - r.left,
+                                              r.left,
+                                              r.top,
+                                              "e.col",
+                                              Ansi(kDefaultGame),
+                                              Ansi(kDefaultEditor),
+                                              {}}
                                      .Encode()));
 }
 

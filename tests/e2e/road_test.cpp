@@ -38,14 +38,12 @@ TEST_F(TypicalUse, ModulesAreAddedInOrderAndMovedAndRemovedWithTheirButtons) {
   app_->ClickItem(2);
   ASSERT_EQ(app_->Selection(), 2);
   const Step steps[] = {
-      {kMoveUp, {a, c, b}, 1},
-      {kMoveUp, {c, a, b}, 0},    // now first
-      {kMoveUp, {c, a, b}, 0},    // at the first: nothing
-      {kMoveDown, {a, c, b}, 1},
-      {kMoveDown, {a, b, c}, 2},  // now last
-      {kMoveDown, {a, b, c}, 2},  // at the last: nothing
-      {kMoveUp, {a, c, b}, 1},    // up and down again
-      {kMoveDown, {a, b, c}, 2},  //   give the order back
+      {kMoveUp, {a, c, b}, 1},   {kMoveUp, {c, a, b}, 0},    // now first
+      {kMoveUp, {c, a, b}, 0},                               // at the first: nothing
+      {kMoveDown, {a, c, b}, 1}, {kMoveDown, {a, b, c}, 2},  // now last
+      {kMoveDown, {a, b, c}, 2},                             // at the last: nothing
+      {kMoveUp, {a, c, b}, 1},                               // up and down again
+      {kMoveDown, {a, b, c}, 2},                             //   give the order back
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(testing::Message() << step.command.name << " to selection " << step.selection);
@@ -95,8 +93,9 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   EXPECT_EQ(ChooseInDialog(kSaveProject, project), L"*.txp");
   EXPECT_EQ(app_->Caption(), project);
   RECT r = app_->Bounds();
-  ProjectBytes expected{r.bottom - r.top, r.right - r.left, r.left, r.top, Ansi(opponent),
-                        Ansi(game), Ansi(editor), {Ansi(a), Ansi(b), Ansi(c)}};
+  ProjectBytes expected{
+      r.bottom - r.top, r.right - r.left, r.left,       r.top,
+      Ansi(opponent),   Ansi(game),       Ansi(editor), {Ansi(a), Ansi(b), Ansi(c)}};
   EXPECT_EQ(ReadBytes(project), expected.Encode());
 
   // A later Save writes to the same file without asking.
@@ -122,8 +121,8 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   ExpectNoDialog();
 
   StandinRun run = GameRuns().at(0);
-  EXPECT_EQ(run.Arguments(), (std::vector<std::string>{"-comp2", "0", Narrow(glued),
-                                                       Narrow(opponent), "0"}));
+  EXPECT_EQ(run.Arguments(),
+            (std::vector<std::string>{"-comp2", "0", Narrow(glued), Narrow(opponent), "0"}));
   std::string parameters = " -comp2 0 \"" + Narrow(glued) + "\" \"" + Narrow(opponent) + "\" 0";
   EXPECT_TRUE(run.cmdline.ends_with(parameters)) << run.cmdline;
   EXPECT_EQ(run.Rests("show"),
@@ -131,8 +130,9 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   EXPECT_EQ(run.Rests("keydown"), (std::vector<std::string>{"wparam 0x71 lparam 0x0"}));
   EXPECT_EQ(run.Rests("maximized").front(), "zoomed 1 visible 1");
   // F2 first, then the maximising.
-  auto order = std::find_if(run.entries.begin(), run.entries.end(),
-                            [](const LogEntry& e) { return e.event == "keydown" || e.event == "maximized"; });
+  auto order = std::find_if(run.entries.begin(), run.entries.end(), [](const LogEntry& e) {
+    return e.event == "keydown" || e.event == "maximized";
+  });
   ASSERT_NE(order, run.entries.end());
   EXPECT_EQ(order->event, "keydown");
   EXPECT_TRUE(log_.Runs("editor").empty());
@@ -141,8 +141,13 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
 TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
   std::wstring c = MakeFile(L"gamma.txm", kModuleC);
-  std::wstring project = MakeFile(L"twice.txp", ProjectBytes{480, 326, 100, 50, "e.col",
-                                                             Ansi(CopyGameStandin()), "Far.lnk",
+  std::wstring project = MakeFile(L"twice.txp", ProjectBytes{480,
+                                                             326,
+                                                             100,
+                                                             50,
+                                                             "e.col",
+                                                             Ansi(CopyGameStandin()),
+                                                             "Far.lnk",
                                                              {Ansi(c), Ansi(a), Ansi(c)}}
                                                     .Encode());
   std::wstring glued = *dir_ / L"twice.txc";

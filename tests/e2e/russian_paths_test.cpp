@@ -48,8 +48,14 @@ class RussianPaths : public AppTest {
   // The project file with this test's paths, as the program must write it
   // under code page 1251.
   ProjectBytes Project(const RECT& bounds, const std::vector<std::wstring>& modules) const {
-    ProjectBytes p{bounds.bottom - bounds.top, bounds.right - bounds.left, bounds.left, bounds.top,
-                   Cp1251(opponent_), Cp1251(game_), Cp1251(editor_), {}};
+    ProjectBytes p{bounds.bottom - bounds.top,
+                   bounds.right - bounds.left,
+                   bounds.left,
+                   bounds.top,
+                   Cp1251(opponent_),
+                   Cp1251(game_),
+                   Cp1251(editor_),
+                   {}};
     for (const std::wstring& m : modules) p.modules.push_back(Cp1251(m));
     return p;
   }
@@ -124,8 +130,8 @@ TEST_F(RussianPaths, GlueAndRunGivesTheGameEachRussianPathAsOneArgument) {
   EXPECT_EQ(ReadBytes(glued), kModuleB + kModuleA);
   StandinRun run = GameRuns().at(0);
   EXPECT_EQ(run.args.at(0), Narrow(game_));
-  EXPECT_EQ(run.Arguments(), (std::vector<std::string>{"-comp2", "0", Narrow(glued),
-                                                       Narrow(opponent_), "0"}));
+  EXPECT_EQ(run.Arguments(),
+            (std::vector<std::string>{"-comp2", "0", Narrow(glued), Narrow(opponent_), "0"}));
   EXPECT_EQ(run.Rests("keydown"), (std::vector<std::string>{"wparam 0x71 lparam 0x0"}));
 }
 

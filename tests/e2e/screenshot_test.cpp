@@ -84,9 +84,14 @@ TEST_F(Looks, ScreenshotOfARussianProject) {
                                        MakeFile(L"Колонии\\Ёлки и ёжики.txm", "b\r\n"),
                                        MakeFile(L"Колонии\\флот.txm", "c\r\n")};
   // Wide enough for the whole path in the caption.
-  ProjectBytes file{400, 700, 100, 100, Cp1251(L"C:\\Враги\\Чужая колония.col"),
+  ProjectBytes file{400,
+                    700,
+                    100,
+                    100,
+                    Cp1251(L"C:\\Враги\\Чужая колония.col"),
                     Cp1251(L"C:\\Игры\\Велморан\\Velmoran.exe"),
-                    Cp1251(L"C:\\Программы\\Фар менеджер\\Far.lnk"), {}};
+                    Cp1251(L"C:\\Программы\\Фар менеджер\\Far.lnk"),
+                    {}};
   for (const std::wstring& m : modules) file.modules.push_back(Cp1251(m));
   std::wstring project = MakeFile(L"Колонии\\Армия Севера.txp", file.Encode());
   ChooseInDialog(kOpenProject, project);
@@ -112,9 +117,15 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
     int index;
     const wchar_t* hint;
   } buttons[] = {
-      {0, L"Новый проект"},           {1, L"Открыть проект"},          {2, L"Сохранить прокт"},
-      {3, L"Склеить и запустить"},    {6, L"Добавить файл в проект"},  {7, L"Удалить файл из проекта"},
-      {8, L"Выше"},                   {9, L"Ниже"},                    {11, L"Найти ошибку"},
+      {0, L"Новый проект"},
+      {1, L"Открыть проект"},
+      {2, L"Сохранить прокт"},
+      {3, L"Склеить и запустить"},
+      {6, L"Добавить файл в проект"},
+      {7, L"Удалить файл из проекта"},
+      {8, L"Выше"},
+      {9, L"Ниже"},
+      {11, L"Найти ошибку"},
   };
   for (const auto& button : buttons) {
     SCOPED_TRACE(Narrow(button.hint));
@@ -139,8 +150,7 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
 
   // The picture: the first button's hint over the window.
   HWND tip = nullptr;
-  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, 0), &tip),
-            L"Новый проект");
+  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, 0), &tip), L"Новый проект");
   RECT window = app_->Bounds(), tipRect = WindowBounds(tip), both{};
   UnionRect(&both, &window, &tipRect);
   std::wstring shot = ArtifactDir() + L"\\tooltip.png";

@@ -31,8 +31,8 @@ TEST_F(StartUp, OpensCentredAt326By480) {
 }
 
 TEST_F(StartUp, EveryControlIsThereWithItsId) {
-  for (int id : {IDC_TOOLBAR, IDE_OPPONENT_PATH, IDE_GAME_PATH, IDE_EDITOR_PATH, IDL_MODULES, IDB_PICK_OPPONENT,
-                 IDB_PICK_GAME, IDB_PICK_EDITOR}) {
+  for (int id : {IDC_TOOLBAR, IDE_OPPONENT_PATH, IDE_GAME_PATH, IDE_EDITOR_PATH, IDL_MODULES,
+                 IDB_PICK_OPPONENT, IDB_PICK_GAME, IDB_PICK_EDITOR}) {
     SCOPED_TRACE(id);
     HWND control = app_->Control(id);
     ASSERT_NE(control, nullptr);

@@ -3,10 +3,10 @@
 #       -P check_package.cmake
 #
 # Checks one release package as a user gets it: its checksum file, that it
-# holds exactly the two programs and the user guide, and, unpacked into
-# WORK, the programs (machine, subsystem, stripped, size, only Windows' own
-# DLLs, version resource) and the guide (UTF-8 with a byte order mark, CR LF,
-# the repository's text). Every problem found is listed; any problem fails.
+# holds exactly the two programs, the user guide and the licence, and,
+# unpacked into WORK, the programs (machine, subsystem, stripped, size, only
+# Windows' own DLLs, version resource) and the two texts (UTF-8 with a byte
+# order mark, CR LF, the repository's text). Every problem found is listed; any problem fails.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/pe.cmake)
 
@@ -70,7 +70,7 @@ else()
   endif()
 endif()
 
-# What the archive holds: exactly these three files, at its top.
+# What the archive holds: exactly these four files, at its top.
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf "${ZIP}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE code ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
@@ -79,7 +79,7 @@ endif()
 string(REGEX REPLACE "\n$" "" listing "${listing}")
 string(REPLACE "\n" ";" entries "${listing}")
 list(SORT entries)
-set(expected_entries ColonyGlue.exe README.ru.txt colony.exe)
+set(expected_entries ColonyGlue.exe LICENSE.txt README.ru.txt colony.exe)
 list(SORT expected_entries)
 if(NOT entries STREQUAL expected_entries)
   string(REPLACE ";" ", " got "${entries}")
@@ -170,27 +170,33 @@ if(EXISTS "${WORK}/ColonyGlue.exe")
   endforeach()
 endif()
 
-# The user guide: the repository's text, with a byte order mark and CR LF.
-# Compared as bytes, "xx " each: file(READ) as text would drop the CRs.
-set(guide "${WORK}/README.ru.txt")
-if(EXISTS "${guide}")
-  file(READ "${guide}" hex HEX)
+# The user guide and the licence: the repository's texts, with a byte order
+# mark and CR LF. Compared as bytes, "xx " each: file(READ) as text would
+# drop the CRs.
+foreach(text "docs/README.ru.txt:README.ru.txt" "LICENSE:LICENSE.txt")
+  string(REPLACE ":" ";" text "${text}")
+  list(GET text 0 source_name)
+  list(GET text 1 name)
+  if(NOT EXISTS "${WORK}/${name}")
+    continue()
+  endif()
+  file(READ "${WORK}/${name}" hex HEX)
   string(REGEX REPLACE "(..)" "\\1 " got "${hex}")
-  file(READ "${SOURCE}/docs/README.ru.txt" hex HEX)
+  file(READ "${SOURCE}/${source_name}" hex HEX)
   string(REGEX REPLACE "(..)" "\\1 " want "${hex}")
   string(REPLACE "0a " "0d 0a " want "ef bb bf ${want}")
   if(NOT got MATCHES "^ef bb bf ")
     string(SUBSTRING "${got}" 0 9 head)
-    problem("README.ru.txt does not start with the UTF-8 byte order mark (starts with ${head})")
+    problem("${name} does not start with the UTF-8 byte order mark (starts with ${head})")
   endif()
   string(REPLACE "0d 0a " "" without_crlf "${got}")
   if(NOT got MATCHES "0d 0a " OR without_crlf MATCHES "(^| )0a ")
-    problem("README.ru.txt has line ends other than CR LF")
+    problem("${name} has line ends other than CR LF")
   endif()
   if(NOT got STREQUAL want)
-    problem("README.ru.txt is not docs/README.ru.txt with a byte order mark and CR LF")
+    problem("${name} is not ${source_name} with a byte order mark and CR LF")
   endif()
-endif()
+endforeach()
 
 if(problems)
   list(JOIN problems "\n  - " text)

@@ -20,7 +20,7 @@ file(MAKE_DIRECTORY "${files}")
 file(ARCHIVE_EXTRACT INPUT "${GOOD}" DESTINATION "${files}")
 set(version "${VERSION}")
 set(system win64)
-set(entries ColonyGlue.exe colony.exe README.ru.txt)
+set(entries ColonyGlue.exe colony.exe LICENSE.txt README.ru.txt)
 set(checksum "")  # the package's own
 
 # pack(): the package from what lies in files/, with its checksum file.
@@ -47,7 +47,7 @@ if(CASE STREQUAL "extra_file")
   set(expected "holds \\[.*notes\\.txt.*\\], not exactly")
 elseif(CASE STREQUAL "missing_guide")
   list(REMOVE_ITEM entries README.ru.txt)
-  set(expected "holds \\[ColonyGlue\\.exe, colony\\.exe\\], not exactly")
+  set(expected "holds \\[ColonyGlue\\.exe, LICENSE\\.txt, colony\\.exe\\], not exactly")
 elseif(CASE STREQUAL "plain_guide")  # the repository's copy: no BOM, LF
   file(COPY_FILE "${SOURCE}/docs/README.ru.txt" "${files}/README.ru.txt")
   set(expected "README\\.ru\\.txt does not start with the UTF-8 byte order mark.*"

@@ -40,8 +40,8 @@ BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM lparam) {
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                       nullptr, nullptr);
@@ -79,8 +79,8 @@ int wmain(int argc, wchar_t** argv) {
     if (WaitForSingleObject(process.hProcess, kPollMs) == WAIT_OBJECT_0) {
       DWORD code = 0;
       GetExitCodeProcess(process.hProcess, &code);
-      return Fail(program, "ended before it showed a TMainForm window, exit code " +
-                                  std::to_string(code));
+      return Fail(program,
+                  "ended before it showed a TMainForm window, exit code " + std::to_string(code));
     }
     if (waited >= kWindowPatienceMs) {
       TerminateProcess(process.hProcess, 1);

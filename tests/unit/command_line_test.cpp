@@ -22,7 +22,8 @@ TEST(QuoteArgument, QuotesSoTheRuntimeSplitsOneArgument) {
   }
   auto refused = QuoteArgument("a\" -evil \"b");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(testing_support::RenderBytes(refused.error()), "Нельзя передать путь a\" -evil \"b: в нём есть кавычка");
+  EXPECT_EQ(testing_support::RenderBytes(refused.error()),
+            "Нельзя передать путь a\" -evil \"b: в нём есть кавычка");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(WithFullStop, AddsOneAfterBytesAboveTheFullStop) {
 }
 
 TEST(Render, NamesWhatFileAndReason) {
-  EXPECT_EQ(testing_support::RenderBytes(Error{"Не удалось прочитать модуль", "C:\\a b.txm", "файл не найден"}),
+  EXPECT_EQ(testing_support::RenderBytes(
+                Error{"Не удалось прочитать модуль", "C:\\a b.txm", "файл не найден"}),
             "Не удалось прочитать модуль C:\\a b.txm: файл не найден");
   EXPECT_EQ(testing_support::RenderBytes(Error{"Колония не склеена", "", "не задан путь проекта"}),
             "Колония не склеена: не задан путь проекта");

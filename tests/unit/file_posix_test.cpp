@@ -24,7 +24,8 @@ TEST(File, ASpecialFileIsRefusedAtOnceNotRead) {
   std::filesystem::create_symlink(fifo, linkToFifo);
   // A FIFO with no writer would block a read for ever, /dev/zero would
   // never end: neither is opened for reading at all.
-  for (const std::string& path : {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+  for (const std::string& path :
+       {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
     auto file = File::OpenRead(path);
     ASSERT_FALSE(file) << path;
     EXPECT_EQ(file.error().file, path);

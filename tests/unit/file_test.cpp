@@ -83,7 +83,8 @@ TEST(ChunkReader, EndsExactlyAtTheSizeAtEveryBufferBoundary) {
   TempDir dir;
   constexpr std::size_t kB = ChunkReader::kBufferBytes;
   ChunkReader reader;
-  for (std::size_t size : {std::size_t{0}, std::size_t{1}, kB - 1, kB, kB + 1, 2 * kB, 2 * kB + 1}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, kB - 1, kB, kB + 1, 2 * kB, 2 * kB + 1}) {
     const std::string bytes = Pattern(size);
     auto file = File::OpenRead(dir.Write("m.txm", bytes));
     ASSERT_TRUE(file) << size;

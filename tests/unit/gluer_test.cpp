@@ -111,7 +111,9 @@ TEST(Glue, RefusalsChangeNothing) {
   const std::string kNotGlued = "Колония не склеена";
   const Case cases[] = {
       {"a module that is the earlier colony",
-       [](const TempDir& d) { return std::vector<std::string>{d.Path("a.txm"), d.Path("p.txc")}; },
+       [](const TempDir& d) {
+         return std::vector<std::string>{d.Path("a.txm"), d.Path("p.txc")};
+       },
        kNotGlued, "p.txc", "этот модуль — сама склеенная колония"},
       {"the earlier colony by another spelling",
        [](const TempDir& d) {
@@ -120,7 +122,9 @@ TEST(Glue, RefusalsChangeNothing) {
        },
        kNotGlued, "sub/../p.txc", "этот модуль — сама склеенная колония"},
       {"an empty module path",
-       [](const TempDir& d) { return std::vector<std::string>{d.Path("a.txm"), ""}; },
+       [](const TempDir& d) {
+         return std::vector<std::string>{d.Path("a.txm"), ""};
+       },
        "Не удалось прочитать модуль №2", "", "путь к нему пуст"},
 #ifndef _WIN32
       {"the colony's name is a link to the project",
@@ -131,7 +135,9 @@ TEST(Glue, RefusalsChangeNothing) {
        },
        kNotGlued, "p.txc", "её имя совпадает с именем файла проекта"},
       {"a device as a module",
-       [](const TempDir& d) { return std::vector<std::string>{d.Path("a.txm"), "/dev/zero"}; },
+       [](const TempDir& d) {
+         return std::vector<std::string>{d.Path("a.txm"), "/dev/zero"};
+       },
        "Не удалось прочитать модуль", "/dev/zero", "это не обычный файл"},
 #endif
   };

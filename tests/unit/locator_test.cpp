@@ -86,7 +86,6 @@ TEST_F(LocateTest, UnreadableModuleBeforeTheMatchIsAnError) {
   EXPECT_EQ(Find({a, gone}, 2), (Location{a, 2}));
 }
 
-
 TEST_F(LocateTest, LineIsStaleWhenAModuleWalkedToItChangedAfterGluingOrTheColonyIsGone) {
   namespace fs = std::filesystem;
   using std::chrono::hours;

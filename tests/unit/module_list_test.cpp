@@ -21,7 +21,12 @@ struct Case {
 
 TEST(ModuleListCommands, FollowTheirConditions) {
   const Case cases[] = {
-      {"up moves the selected item and keeps it selected", {"a", "b", "c"}, 2, MoveUp, {"a", "c", "b"}, 1},
+      {"up moves the selected item and keeps it selected",
+       {"a", "b", "c"},
+       2,
+       MoveUp,
+       {"a", "c", "b"},
+       1},
       {"up on the first item", {"a", "b"}, 0, MoveUp, {"a", "b"}, 0},
       {"up with nothing selected", {"a", "b"}, -1, MoveUp, {"a", "b"}, -1},
       {"down moves the selected item", {"a", "b", "c"}, 0, MoveDown, {"b", "a", "c"}, 1},

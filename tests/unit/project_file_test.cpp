@@ -20,7 +20,10 @@ ProjectData Golden() {
 }
 
 // Everything before the module count, for hand-made files.
-std::string Head() { return Int32(480) + Int32(326) + Int32(100) + Int32(50) + Str("e.col") + Str("g.exe") + Str("Far.lnk"); }
+std::string Head() {
+  return Int32(480) + Int32(326) + Int32(100) + Int32(50) + Str("e.col") + Str("g.exe") +
+         Str("Far.lnk");
+}
 
 TEST(ProjectFile, GoldenFileRoundTripsByteForByte) {
   const std::string golden = ReadFile(COLONY_TEST_DATA "/golden-58.txp");
@@ -42,8 +45,12 @@ TEST(ProjectFile, EmptyListEndsAfterEditorPathAndEmptyTextsHaveNoBytes) {
 }
 
 TEST(ProjectFile, CyrillicAndSpacesComeBackUnchanged) {
-  ProjectData data{{480, 326, 1, 2}, "D:\\\xC2\xF0\xE0\xE3\\my col.col", "C:\\Program Files\\V.exe", "Far.lnk",
-                   {"D:\\\xEC\xEE\xE4\xF3\xEB\xFC 1.txm", "x.txm", "x.txm", std::string(1023, 'm')}};
+  ProjectData data{
+      {480, 326, 1, 2},
+      "D:\\\xC2\xF0\xE0\xE3\\my col.col",
+      "C:\\Program Files\\V.exe",
+      "Far.lnk",
+      {"D:\\\xEC\xEE\xE4\xF3\xEB\xFC 1.txm", "x.txm", "x.txm", std::string(1023, 'm')}};
   auto back = DecodeProject(EncodeProject(data), "p.txp");
   ASSERT_TRUE(back) << testing_support::RenderBytes(back.error());
   EXPECT_EQ(*back, data);
@@ -71,9 +78,10 @@ TEST(ProjectFile, AsManyModulesAsTheBoundAllowsAreTaken) {
 }
 
 TEST(ProjectFile, ZeroByteEndsTheText) {
-  auto back = DecodeProject(Int32(1) + Int32(2) + Int32(3) + Int32(4) + Str(std::string("ab\0cd", 5)) +
-                                Str("g") + Str("e") + Int32(1) + Str(std::string("m\0x", 3)),
-                            "p.txp");
+  auto back =
+      DecodeProject(Int32(1) + Int32(2) + Int32(3) + Int32(4) + Str(std::string("ab\0cd", 5)) +
+                        Str("g") + Str("e") + Int32(1) + Str(std::string("m\0x", 3)),
+                    "p.txp");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->opponent, "ab");
   EXPECT_EQ(back->modules, std::vector<std::string>{"m"});
@@ -87,21 +95,31 @@ TEST(ProjectFile, BrokenFilesAreRefusedNamingTheFault) {
     const char* reason;
   } cases[] = {
       {"empty file", "", "файл обрывается в поле «высота окна»"},
-      {"ends inside top", Int32(1) + Int32(2) + Int32(3) + "\x01\x02", "файл обрывается в поле «верхний край окна»"},
-      {"ends inside the game path", Head().substr(0, 16 + 9 + 6), "файл обрывается в поле «путь к игре»"},
-      {"negative length", Int32(1) + Int32(2) + Int32(3) + Int32(4) + Int32(-1), "недопустимая длина -1 в поле «путь к колонии-противнику»"},
-      {"length of 1024", Int32(1) + Int32(2) + Int32(3) + Int32(4) + Int32(1024) + std::string(1024, 'x'),
+      {"ends inside top", Int32(1) + Int32(2) + Int32(3) + "\x01\x02",
+       "файл обрывается в поле «верхний край окна»"},
+      {"ends inside the game path", Head().substr(0, 16 + 9 + 6),
+       "файл обрывается в поле «путь к игре»"},
+      {"negative length", Int32(1) + Int32(2) + Int32(3) + Int32(4) + Int32(-1),
+       "недопустимая длина -1 в поле «путь к колонии-противнику»"},
+      {"length of 1024",
+       Int32(1) + Int32(2) + Int32(3) + Int32(4) + Int32(1024) + std::string(1024, 'x'),
        "недопустимая длина 1024 в поле «путь к колонии-противнику»"},
       {"ends inside the count", head + "\x02\x00", "файл обрывается в поле «число модулей»"},
-      {"count beyond the file", head + Int32(3) + Str("a") + Str("b"), "число модулей 3 больше, чем в файле"},
-      {"huge count", head + Int32(INT32_MAX), "число модулей 2147483647 больше допустимого (100000)"},
+      {"count beyond the file", head + Int32(3) + Str("a") + Str("b"),
+       "число модулей 3 больше, чем в файле"},
+      {"huge count", head + Int32(INT32_MAX),
+       "число модулей 2147483647 больше допустимого (100000)"},
       {"count above the bound", head + Int32(100001) + std::string(400004, '\0'),
        "число модулей 100001 больше допустимого (100000)"},
-      {"bytes after a count of 0", head + Int32(0) + Str("ignored"), "лишние байты после поля «число модулей»"},
-      {"bytes after a count of -1", head + Int32(-1) + "x", "лишние байты после поля «число модулей»"},
-      {"count patched from 3 to 2", head + Int32(2) + Str("a") + Str("b") + Str("c"), "лишние байты после модуля 2"},
+      {"bytes after a count of 0", head + Int32(0) + Str("ignored"),
+       "лишние байты после поля «число модулей»"},
+      {"bytes after a count of -1", head + Int32(-1) + "x",
+       "лишние байты после поля «число модулей»"},
+      {"count patched from 3 to 2", head + Int32(2) + Str("a") + Str("b") + Str("c"),
+       "лишние байты после модуля 2"},
       {"a byte appended", EncodeProject(Golden()) + "x", "лишние байты после модуля 1"},
-      {"ends inside a module", head + Int32(2) + Str("a") + Int32(5) + "ab", "файл обрывается в поле «модуль 2»"},
+      {"ends inside a module", head + Int32(2) + Str("a") + Int32(5) + "ab",
+       "файл обрывается в поле «модуль 2»"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +138,8 @@ TEST(ProjectFile, TextsOf1024BytesAreRefusedNamingTheField) {
   data.game += 'g';
   auto r = CheckEncodable(data, "p.txp");
   ASSERT_FALSE(r);
-  EXPECT_EQ(testing_support::RenderBytes(r.error()), "Не удалось сохранить проект p.txp: путь к игре длиннее 1023 байт");
+  EXPECT_EQ(testing_support::RenderBytes(r.error()),
+            "Не удалось сохранить проект p.txp: путь к игре длиннее 1023 байт");
   data = Golden();
   data.modules.push_back(std::string(2000, 'm'));
   EXPECT_EQ(CheckEncodable(data, "p.txp").error().reason, "путь к модулю 2 длиннее 1023 байт");

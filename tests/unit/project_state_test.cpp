@@ -20,8 +20,8 @@ AskName Answer(std::optional<std::string> name, int* asked = nullptr) {
 }
 
 ProjectData State(std::vector<std::string> modules = {}) {
-  return ProjectData{{kDefaultHeight, kDefaultWidth, 100, 50}, "e.col", "g.exe", "Far.lnk",
-                     std::move(modules)};
+  return ProjectData{
+      {kDefaultHeight, kDefaultWidth, 100, 50}, "e.col", "g.exe", "Far.lnk", std::move(modules)};
 }
 
 TEST(ProjectState, TheDefaultTextsInCodePage1251AreDerivedFromTheirUtf8) {

@@ -16,7 +16,9 @@ class VectorModuleList final : public project::ModuleList {
   explicit VectorModuleList(std::vector<std::string> items) : items_(std::move(items)) {}
   int Count() const override { return static_cast<int>(items_.size()); }
   std::string Item(int index) const override { return items_.at(static_cast<std::size_t>(index)); }
-  void SetItem(int index, const std::string& text) override { items_.at(static_cast<std::size_t>(index)) = text; }
+  void SetItem(int index, const std::string& text) override {
+    items_.at(static_cast<std::size_t>(index)) = text;
+  }
   void Append(const std::string& text) override { items_.push_back(text); }
   void Delete(int index) override {
     items_.erase(items_.begin() + index);

@@ -34,9 +34,15 @@ class FakeDesktop : public Desktop {
 
 TEST(IsGameTitle, MatchesTheExactPrefixOnly) {
   const std::pair<const char*, bool> cases[] = {
-      {"Garnovex", true},         {"Garnovex 3.1 - battle", true}, {"GarnovexX", true},
-      {"garnovex", false},        {"GARNOVEX arena", false},       {"Garnove", false},
-      {"", false},                {" Garnovex", false},            {"The Garnovex", false},
+      {"Garnovex", true},
+      {"Garnovex 3.1 - battle", true},
+      {"GarnovexX", true},
+      {"garnovex", false},
+      {"GARNOVEX arena", false},
+      {"Garnove", false},
+      {"", false},
+      {" Garnovex", false},
+      {"The Garnovex", false},
   };
   for (const auto& [title, match] : cases) EXPECT_EQ(IsGameTitle(title), match) << title;
 }
@@ -88,7 +94,6 @@ TEST(Watcher, SecondStartWhilePollingKeepsTheRunningTimer) {
   EXPECT_EQ(d.events.size(), 4u);
 }
 
-
 using std::chrono::milliseconds;
 
 // Time that passes only when the code under test sleeps or a search says so.
@@ -134,7 +139,8 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
     milliseconds endsAt;
   };
   const Case cases[] = {
-      {"found at the third beat", milliseconds(1000), milliseconds(0), 3, 3, true, milliseconds(300)},
+      {"found at the third beat", milliseconds(1000), milliseconds(0), 3, 3, true,
+       milliseconds(300)},
       {"found at the last beat of the wait", milliseconds(1000), milliseconds(0), 10, 10, true,
        milliseconds(1000)},
       {"one beat too late", milliseconds(1000), milliseconds(0), 11, 10, false, milliseconds(1000)},
@@ -143,8 +149,10 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
        milliseconds(500000)},
       // Beats at 100, 400, 700 and 1000 ms: the ones missed while searching
       // are dropped, and the schedule stays on multiples of the interval.
-      {"slow searches, never", milliseconds(1000), milliseconds(250), 0, 4, false, milliseconds(1250)},
-      {"slow searches, found", milliseconds(1000), milliseconds(250), 3, 3, true, milliseconds(950)},
+      {"slow searches, never", milliseconds(1000), milliseconds(250), 0, 4, false,
+       milliseconds(1250)},
+      {"slow searches, found", milliseconds(1000), milliseconds(250), 3, 3, true,
+       milliseconds(950)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,8 +163,8 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
     EXPECT_EQ(found, c.found ? std::optional<WindowId>(9) : std::nullopt);
     EXPECT_EQ(desktop.walks, c.walks);
     EXPECT_EQ(clock.Since(clock.now), c.endsAt);
-    EXPECT_EQ(desktop.events, c.found ? (std::vector<std::string>{"F2 9", "max 9"})
-                                      : std::vector<std::string>{});
+    EXPECT_EQ(desktop.events,
+              c.found ? (std::vector<std::string>{"F2 9", "max 9"}) : std::vector<std::string>{});
     EXPECT_FALSE(watcher.polling());
     ASSERT_EQ(clock.sleeps.size(), static_cast<std::size_t>(c.walks));
     for (std::size_t i = 0; i < clock.sleeps.size(); ++i) {

@@ -31,8 +31,8 @@ DialogScript::DialogScript(Step step) : step_(std::move(step)) {
   }();
   EXPECT_TRUE(registered);
   EXPECT_EQ(current, nullptr) << "one dialog script at a time";
-  owner_ = CreateWindowExW(0, kOwnerClass, L"owner", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100,
-                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  owner_ = CreateWindowExW(0, kOwnerClass, L"owner", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
   EXPECT_NE(owner_, nullptr);
   SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, ShownHook, nullptr, GetCurrentThreadId());

@@ -50,8 +50,8 @@ TEST(ErrorBox, ShowsWhatAHandlerThrewUnderTheProgramsName) {
     std::wstring text;
   } cases[] = {
       {"an error of ours",
-       std::make_exception_ptr(platform::Error{"Не удалось добавить модуль", "C:\\war\\a.txm",
-                                               "список модулей полон"}),
+       std::make_exception_ptr(
+           platform::Error{"Не удалось добавить модуль", "C:\\war\\a.txm", "список модулей полон"}),
        L"Не удалось добавить модуль C:\\war\\a.txm: список модулей полон."},
       {"an error without a file",
        std::make_exception_ptr(platform::Error{"Не удалось запустить игру", "", "нет доступа"}),

@@ -89,7 +89,8 @@ TEST(ShellOpen, AProgramThatIsNotThereIsReportedWithItsPathAndReason) {
 
 TEST(ShellOpen, AProgramThatIsThereStarts) {
   // cmd /c exit ends at once and leaves nothing behind.
-  const platform::Status status = platform::ShellOpen(platform::kNoWindow, "Open", "cmd.exe", "/c exit", SW_HIDE);
+  const platform::Status status =
+      platform::ShellOpen(platform::kNoWindow, "Open", "cmd.exe", "/c exit", SW_HIDE);
   EXPECT_TRUE(status.ok()) << status.error().reason;
 }
 
@@ -352,17 +353,17 @@ TEST_F(MainWindowTest, OpenSetsCaptionThenGeometryOneValueAtATimeThenPathsAndApp
 
   // Opening again appends the modules after those listed.
   ASSERT_TRUE(window_.OpenProject(path));
-  EXPECT_EQ(project::Items(window_.Modules()),
-            (std::vector<std::string>{"m1", "m2", "m1", "m2"}));
+  EXPECT_EQ(project::Items(window_.Modules()), (std::vector<std::string>{"m1", "m2", "m1", "m2"}));
 
   // A file without modules leaves the list as it is.
-  ASSERT_TRUE(window_.OpenProject(WriteProject(project::EncodeProject({data.geometry, "e", "g", "f", {}}))));
+  ASSERT_TRUE(window_.OpenProject(
+      WriteProject(project::EncodeProject({data.geometry, "e", "g", "f", {}}))));
   EXPECT_EQ(window_.Modules().Count(), 4);
 }
 
 TEST_F(MainWindowTest, ABadOrMissingFileChangesNothing) {
-  const std::string broken = WriteProject(
-      project::EncodeProject({{1, 2, 3, 4}, "e", "g", "f", {"module"}}).substr(0, 40));
+  const std::string broken =
+      WriteProject(project::EncodeProject({{1, 2, 3, 4}, "e", "g", "f", {"module"}}).substr(0, 40));
   const project::ProjectData before = window_.Snapshot();
   for (const std::string& path : {broken, folder_.Path("none.txp")}) {
     SCOPED_TRACE(path);
@@ -383,8 +384,7 @@ std::wstring WithNuls(const wchar_t (&text)[N]) {
 
 TEST(DoubleNulFilter, SplitsAtEveryBarAndEndsWithTwoNuls) {
   EXPECT_EQ(ui::DoubleNulFilter(L"Модуль колонии|*.txm"), WithNuls(L"Модуль колонии\0*.txm\0\0"));
-  EXPECT_EQ(ui::DoubleNulFilter(L"Программа|*.exe;*.lnk"),
-            WithNuls(L"Программа\0*.exe;*.lnk\0\0"));
+  EXPECT_EQ(ui::DoubleNulFilter(L"Программа|*.exe;*.lnk"), WithNuls(L"Программа\0*.exe;*.lnk\0\0"));
   EXPECT_EQ(ui::DoubleNulFilter(L"a|b|c|d"), WithNuls(L"a\0b\0c\0d\0\0"));
 }
 
@@ -399,14 +399,16 @@ using testing_support::MakeShortcut;
 TEST_F(Com, AShortcutGivesItsTargetAndAnythingElseItself) {
   TempDir folder;
   const std::wstring target = folder / L"far.exe";
-  platform::UniqueHandle(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  platform::UniqueHandle(
+      CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   const std::wstring shortcut = folder / L"Far.lnk";
   const std::wstring upper = folder / L"FAR2.LNK";
   ASSERT_TRUE(MakeShortcut(shortcut, target));
   ASSERT_TRUE(MakeShortcut(upper, target));
 
-  EXPECT_EQ(CompareStringOrdinal(ui::ResolveShortcut(shortcut).c_str(), -1, target.c_str(), -1, TRUE),
-            CSTR_EQUAL)
+  EXPECT_EQ(
+      CompareStringOrdinal(ui::ResolveShortcut(shortcut).c_str(), -1, target.c_str(), -1, TRUE),
+      CSTR_EQUAL)
       << platform::WideToUtf8(ui::ResolveShortcut(shortcut));
   EXPECT_EQ(CompareStringOrdinal(ui::ResolveShortcut(upper).c_str(), -1, target.c_str(), -1, TRUE),
             CSTR_EQUAL);
@@ -420,9 +422,9 @@ TEST_F(Com, AShortcutGivesItsTargetAndAnythingElseItself) {
 
 // The colour a picture leaves at (x, y) when drawn over magenta.
 COLORREF PixelOf(HIMAGELIST list, int index, int x, int y) {
-  return testing_support::PixelAfter(ui::kPictureSize, ui::kPictureSize, x, y, [&](HDC dc, const RECT&) {
-    ImageList_Draw(list, index, dc, 0, 0, ILD_TRANSPARENT);
-  });
+  return testing_support::PixelAfter(
+      ui::kPictureSize, ui::kPictureSize, x, y,
+      [&](HDC dc, const RECT&) { ImageList_Draw(list, index, dc, 0, 0, ILD_TRANSPARENT); });
 }
 
 TEST(Pictures, TheToolbarHasItsTenPicturesWithTransparentBackgrounds) {

@@ -52,7 +52,7 @@ TEST(DrawCentredPicture, CentresThePictureAndShiftsItOnePixelWhilePressed) {
     int x, y;
     COLORREF colour;
   } cases[] = {
-      {false, 3, 3, RGB(255, 0, 255)}, {false, 4, 4, RGB(0, 0, 0)},
+      {false, 3, 3, RGB(255, 0, 255)},   {false, 4, 4, RGB(0, 0, 0)},
       {false, 5, 5, RGB(255, 255, 255)}, {true, 4, 4, RGB(255, 0, 255)},
       {true, 5, 5, RGB(0, 0, 0)},        {true, 2, 2, RGB(255, 0, 255)},
   };
@@ -67,8 +67,8 @@ class WindowPieces : public ::testing::Test {
   void SetUp() override {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    parent_ = CreateWindowExW(0, WC_STATICW, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 326, 480,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    parent_ = CreateWindowExW(0, WC_STATICW, nullptr, WS_OVERLAPPEDWINDOW, 0, 0, 326, 480, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(parent_, nullptr);
   }
   void TearDown() override { DestroyWindow(parent_); }
@@ -88,10 +88,18 @@ TEST_F(WindowPieces, ToolBarHasItsTwelveButtonsInOrderAcrossTheTop) {
   EXPECT_EQ(bar.bottom, ui::kToolBarHeight - 4);
 
   // Separators have no command: id 0.
-  const int expected[] = {IDM_NEW_PROJECT, IDM_OPEN_PROJECT, IDM_SAVE_PROJECT,
-                          IDM_GLUE_AND_RUN, 0, IDM_BLANK_PAGE_BUTTON,
-                          IDM_ADD_MODULE, IDM_REMOVE_MODULE, IDM_MOVE_UP,
-                          IDM_MOVE_DOWN, 0, IDM_FIND_ERROR_LINE};
+  const int expected[] = {IDM_NEW_PROJECT,
+                          IDM_OPEN_PROJECT,
+                          IDM_SAVE_PROJECT,
+                          IDM_GLUE_AND_RUN,
+                          0,
+                          IDM_BLANK_PAGE_BUTTON,
+                          IDM_ADD_MODULE,
+                          IDM_REMOVE_MODULE,
+                          IDM_MOVE_UP,
+                          IDM_MOVE_DOWN,
+                          0,
+                          IDM_FIND_ERROR_LINE};
   ASSERT_EQ(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(std::size(expected)));
   std::vector<int> ids, separators;  // separators by position
   for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
@@ -113,9 +121,12 @@ TEST_F(WindowPieces, ToolBarAnswersItsOwnTooltipWithTheButtonsHint) {
     UINT_PTR id;
     const wchar_t* hint;
   } cases[] = {
-      {IDM_NEW_PROJECT, L"Новый проект"},    {IDM_SAVE_PROJECT, L"Сохранить прокт"},
-      {IDM_GLUE_AND_RUN, L"Склеить и запустить"}, {IDM_FIND_ERROR_LINE, L"Найти ошибку"},
-      {IDM_BLANK_PAGE_BUTTON, L""},               {0, L""},  // a separator
+      {IDM_NEW_PROJECT, L"Новый проект"},
+      {IDM_SAVE_PROJECT, L"Сохранить прокт"},
+      {IDM_GLUE_AND_RUN, L"Склеить и запустить"},
+      {IDM_FIND_ERROR_LINE, L"Найти ошибку"},
+      {IDM_BLANK_PAGE_BUTTON, L""},
+      {0, L""},  // a separator
   };
   for (const auto& c : cases) {
     NMTTDISPINFOW info{};
@@ -145,7 +156,8 @@ TEST_F(WindowPieces, PathRowsAreThreePickersEachBesideItsEditField) {
   const struct {
     int picker;
     int edit;
-  } rows[] = {{IDB_PICK_OPPONENT, IDE_OPPONENT_PATH}, {IDB_PICK_GAME, IDE_GAME_PATH},
+  } rows[] = {{IDB_PICK_OPPONENT, IDE_OPPONENT_PATH},
+              {IDB_PICK_GAME, IDE_GAME_PATH},
               {IDB_PICK_EDITOR, IDE_EDITOR_PATH}};
   for (std::size_t row = 0; row < std::size(rows); ++row) {
     SCOPED_TRACE(row);
