@@ -45,14 +45,34 @@ constexpr const char* kUsage =
     "  colony --help                   эта справка\n"
     "Коды выхода: 0 успех, 1 работа не сделана, 2 ошибка в командной строке.\n";
 
+// Control bytes (below 0x20, and 0x7F) as \x1b: a name that holds one
+// must neither drive the terminal nor break a one-line answer in two.
+std::string EscapeControls(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
+}
+
 // Paths, like every argument of the command line, are ANSI code page bytes
 // and fixed texts UTF-8. On Windows both are turned into UTF-8 for the
-// output; elsewhere bytes pass as they are.
+// output; elsewhere bytes pass as they are. Either way a control byte in
+// them is shown escaped.
 std::string Path(const std::string& ansi) {
 #ifdef _WIN32
-  return platform::AnsiToUtf8(ansi);
+  return EscapeControls(platform::AnsiToUtf8(ansi));
 #else
-  return ansi;
+  return EscapeControls(ansi);
 #endif
 }
 
@@ -205,12 +225,12 @@ int RunCommand(int argc, char** argv) {
       if (i + 1 == argc) return Usage("после --wait нужно число секунд");
       wait = ParseSeconds(argv[++i]);
       if (!wait)
-        return Usage("неверное значение --wait: " + std::string(argv[i]) +
+        return Usage("неверное значение --wait: " + Path(argv[i]) +
                      " (нужно целое число секунд, 0 — ждать без конца)");
     } else if (arg.starts_with("--")) {
-      return Usage("неизвестный ключ " + std::string(arg));
+      return Usage("неизвестный ключ " + Path(std::string(arg)));
     } else if (project) {
-      return Usage("лишний аргумент " + std::string(arg));
+      return Usage("лишний аргумент " + Path(std::string(arg)));
     } else {
       project = std::string(arg);
     }
