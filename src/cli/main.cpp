@@ -111,10 +111,9 @@ int Fail(const platform::Error& e) {
 
 // The answer stands, but the line the game meant may have moved since.
 void Warn(const colony::StaleLine& stale) {
-  const std::string what = stale.cause == colony::StaleLine::Cause::kNoColony
-                               ? "склеенной колонии " + Path(stale.file) + " нет"
-                               : "модуль " + Path(stale.file) + " изменён после склейки колонии";
-  Write(stderr, "colony: внимание: " + what + ", номер строки мог устареть\n");
+  auto same = [](const std::string& s) { return s; };
+  Write(stderr, "colony: внимание: " + colony::DescribeStale<std::string>(stale, same, Path) +
+                    ", номер строки мог устареть\n");
 }
 
 int Usage(const std::string& problem) {
@@ -158,7 +157,8 @@ int Locate(const std::string& path, const std::string& lineText) {
   if (!line) return Usage(platform::WithFullStop(colony::InvalidIntegerMessage(Path(lineText))));
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto found = colony::LocateGluedLine(colony::GluedColonyPath(path), data->modules, *line);
+  auto found = colony::LocateGluedLine({colony::GluedColonyPath(path), path, std::nullopt},
+                                       data->modules, *line);
   if (!found) return Fail(found.error());
   if (!found->location)
     return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,

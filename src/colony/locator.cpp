@@ -56,18 +56,37 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
   return Walk(modules, line, [](std::size_t, const platform::File&) {});
 }
 
-platform::Result<LocatedLine> LocateGluedLine(const std::string& gluedPath,
+platform::Result<LocatedLine> LocateGluedLine(const GluedColony& glued,
                                               const std::vector<std::string>& modules,
                                               std::int32_t line) {
   using Cause = StaleLine::Cause;
-  const std::optional<platform::FileTime> glued = platform::ModifiedTimeOf(gluedPath);
+  // When the colony's content was written: when it was glued.
+  const std::optional<platform::FileTime> gluedAt = platform::ModifiedTimeOf(glued.path);
   std::optional<StaleLine> stale;
-  if (!glued) stale = StaleLine{Cause::kNoColony, gluedPath};
+  if (!gluedAt) {
+    stale = StaleLine{Cause::kNoColony, glued.path};
+  } else if (glued.gluedModules) {
+    if (*glued.gluedModules != modules) stale = StaleLine{Cause::kListChanged, glued.path};
+  } else if (!glued.project.empty()) {
+    const std::optional<platform::FileTime> saved = platform::ChangedTimeOf(glued.project);
+    if (saved && *saved > *gluedAt) stale = StaleLine{Cause::kProjectChanged, glued.project};
+  }
   auto found = Walk(modules, line, [&](std::size_t i, const platform::File& module) {
-    if (!stale && module.modified() > *glued) stale = StaleLine{Cause::kModuleChanged, modules[i]};
+    if (!stale && module.changed() > *gluedAt) stale = StaleLine{Cause::kModuleChanged, modules[i]};
   });
   if (!found) return found.error();
   return LocatedLine{std::move(*found), std::move(stale)};
+}
+
+StaleWords WordsFor(StaleLine::Cause cause) {
+  switch (cause) {
+    case StaleLine::Cause::kNoColony: return {"склеенной колонии", "нет"};
+    case StaleLine::Cause::kListChanged:
+      return {"список модулей изменён после склейки колонии", ""};
+    case StaleLine::Cause::kProjectChanged: return {"проект", "сохранён после склейки колонии"};
+    case StaleLine::Cause::kModuleChanged: return {"модуль", "изменён после склейки колонии"};
+  }
+  return {"", ""};
 }
 
 }  // namespace colony

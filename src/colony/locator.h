@@ -33,12 +33,28 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
 // glued, and the modules are counted as they are now.
 struct StaleLine {
   enum class Cause {
-    kNoColony,       // the glued colony is not there: nothing says when it was glued
-    kModuleChanged,  // a module was changed after the colony was glued
+    kNoColony,        // the glued colony is not there: nothing says when it was glued
+    kListChanged,     // the module list is not the one the colony was glued from
+    kProjectChanged,  // the project file was saved (or replaced) after gluing
+    kModuleChanged,   // a module was changed (or replaced) after gluing
   };
   Cause cause;
-  std::string file;  // the glued colony, or the first such module in list order
+  // The glued colony (kNoColony, kListChanged), the project, or the first
+  // changed module in list order.
+  std::string file;
   friend bool operator==(const StaleLine&, const StaleLine&) = default;
+};
+
+// What is known of the glued colony a line number was counted in.
+struct GluedColony {
+  std::string path;  // the glued colony file
+  // The project file it was glued from; empty when there is none to look
+  // at. A project newer than the colony may list other modules now.
+  std::string project;
+  // The module list of the glue that made the colony, when the caller saw
+  // that glue itself (the window remembers its last one). Then it is what
+  // counts, not the project file; nullopt: only the files' times can tell.
+  std::optional<std::vector<std::string>> gluedModules;
 };
 
 struct LocatedLine {
@@ -46,12 +62,39 @@ struct LocatedLine {
   std::optional<StaleLine> stale;    // nullopt: nothing says the line moved
 };
 
-// Locate, and whether its answer can be trusted. Only the modules walked up
-// to the match are compared with the glued colony (later ones cannot move
-// the line); their times are those taken when they were opened to be
-// counted, so nothing is looked at twice.
-platform::Result<LocatedLine> LocateGluedLine(const std::string& gluedPath,
+// Locate, and whether its answer can be trusted. A colony that is not there
+// comes first, then a list that is not the glued one (or a project file
+// changed after gluing, when that list is not known), then the modules
+// walked up to the match (later ones cannot move the line), compared by
+// File::changed(): a module replaced by an older copy counts too. Their
+// times are those taken when they were opened to be counted, so nothing is
+// looked at twice.
+platform::Result<LocatedLine> LocateGluedLine(const GluedColony& glued,
                                               const std::vector<std::string>& modules,
                                               std::int32_t line);
+
+// The cause in words, in three pieces around the file: for "модуль B.txm
+// изменён после склейки колонии", before is "модуль" and after "изменён
+// после склейки колонии". UTF-8; after may be empty.
+struct StaleWords {
+  const char* before;
+  const char* after;
+};
+StaleWords WordsFor(StaleLine::Cause cause);
+
+// "<before> <file>[ <after>]", each piece through the converter its
+// encoding needs (fromAnsi for the file).
+template <class Text, class FromUtf8, class FromAnsi>
+Text DescribeStale(const StaleLine& stale, FromUtf8 fromUtf8, FromAnsi fromAnsi) {
+  const StaleWords words = WordsFor(stale.cause);
+  Text out = fromUtf8(words.before);
+  out += fromUtf8(" ");
+  out += fromAnsi(stale.file);
+  if (*words.after) {
+    out += fromUtf8(" ");
+    out += fromUtf8(words.after);
+  }
+  return out;
+}
 
 }  // namespace colony

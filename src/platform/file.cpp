@@ -37,6 +37,7 @@ void File::Swap(File& other) noexcept {
   swap(id_, other.id_);
   swap(size_, other.size_);
   swap(modified_, other.modified_);
+  swap(changed_, other.changed_);
 #ifdef _WIN32
   swap(handle_, other.handle_);
 #else

@@ -74,8 +74,13 @@ class File {
   FileId id() const { return id_; }
   // The size when opened, in bytes.
   std::uint64_t size() const { return size_; }
-  // The last change of the content when opened (files opened by OpenRead).
+  // When opened (files opened by OpenRead): the last change of the content,
+  // and the last change of the file at all, its name included, whichever
+  // is later: a file moved or linked into place keeps the time its content
+  // was written, but is changed as the file that name holds (POSIX st_ctim,
+  // Windows ChangeTime).
   FileTime modified() const { return modified_; }
+  FileTime changed() const { return changed_; }
 
  private:
   friend std::optional<Status> detail::KernelCopy(File& in, File& out);
@@ -87,6 +92,7 @@ class File {
   FileId id_;
   std::uint64_t size_ = 0;
   FileTime modified_;
+  FileTime changed_;
 #ifdef _WIN32
   void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 #else
@@ -102,6 +108,8 @@ std::optional<FileId> IdOf(const std::string& path);
 // opening it for reading, so a file another program holds open can be
 // looked at too; nullopt when nothing is there or it cannot be looked at.
 std::optional<FileTime> ModifiedTimeOf(const std::string& path);
+// The same for File::changed().
+std::optional<FileTime> ChangedTimeOf(const std::string& path);
 
 // Whether two paths name one file: the same id when both exist, else the
 // same name as the system compares names (on Windows case is ignored and

@@ -1,6 +1,7 @@
 // POSIX files for the native build (tests, benchmarks, the command line on
 // Linux). POSIX has no share modes: "shared with no other program" cannot be
 // had here, so files are plainly opened.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -51,8 +52,14 @@ FileId IdFromStat(const struct stat& st) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-FileTime ModifiedFromStat(const struct stat& st) {
-  return FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+FileTime TimeOf(const struct timespec& t) {
+  return FileTime{static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec};
+}
+
+FileTime ModifiedFromStat(const struct stat& st) { return TimeOf(st.st_mtim); }
+
+FileTime ChangedFromStat(const struct stat& st) {
+  return std::max(TimeOf(st.st_mtim), TimeOf(st.st_ctim));
 }
 
 }  // namespace
@@ -79,6 +86,7 @@ Result<File> File::OpenRead(const std::string& path) {
   f.id_ = IdFromStat(st);
   f.size_ = static_cast<std::uint64_t>(st.st_size);
   f.modified_ = ModifiedFromStat(st);
+  f.changed_ = ChangedFromStat(st);
   return f;
 }
 
@@ -141,6 +149,12 @@ std::optional<FileTime> ModifiedTimeOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return ModifiedFromStat(st);
+}
+
+std::optional<FileTime> ChangedTimeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return ChangedFromStat(st);
 }
 
 namespace detail {

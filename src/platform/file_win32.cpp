@@ -3,6 +3,7 @@
 // cannot be opened here (reason::kBusy).
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/encoding.h"
@@ -60,14 +61,30 @@ FileTime ModifiedFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
       static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime)};
 }
 
-// What GetFileInformationByHandle tells of the file at path. No access
-// asked for, every kind of sharing allowed: this looks at a file even while
-// another program holds it open, and changes nothing.
+// The later of the content's last change and the file's (ChangeTime: its
+// name and attributes too).
+FileTime ChangedFromHandle(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info) {
+  const FileTime modified = ModifiedFromInfo(info);
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) return modified;
+  return std::max(modified, FileTime{static_cast<std::int64_t>(basic.ChangeTime.QuadPart)});
+}
+
+// A handle to look at the file at path with. No access asked for, every
+// kind of sharing allowed: this looks at a file even while another program
+// holds it open, and changes nothing. Empty for anything but a disk file.
+UniqueHandle OpenToLookAt(const std::string& path) {
+  UniqueHandle h(CreateFileA(path.c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (h && GetFileType(h.get()) != FILE_TYPE_DISK) h.reset();
+  return h;
+}
+
+// What GetFileInformationByHandle tells of the file at path.
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOf(const std::string& path) {
-  const UniqueHandle h(CreateFileA(path.c_str(), 0,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!h || GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
+  const UniqueHandle h = OpenToLookAt(path);
+  if (!h) return std::nullopt;
   return InfoOfHandle(h.get());
 }
 
@@ -113,6 +130,7 @@ Result<File> File::OpenRead(const std::string& path) {
   f.id_ = IdFromInfo(*info);
   f.size_ = (std::uint64_t{info->nFileSizeHigh} << 32) | info->nFileSizeLow;
   f.modified_ = ModifiedFromInfo(*info);
+  f.changed_ = ChangedFromHandle(f.handle_, *info);
   return f;
 }
 
@@ -172,6 +190,14 @@ std::optional<FileTime> ModifiedTimeOf(const std::string& path) {
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOf(path);
   if (!info) return std::nullopt;
   return ModifiedFromInfo(*info);
+}
+
+std::optional<FileTime> ChangedTimeOf(const std::string& path) {
+  const UniqueHandle h = OpenToLookAt(path);
+  if (!h) return std::nullopt;
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(h.get());
+  if (!info) return std::nullopt;
+  return ChangedFromHandle(h.get(), *info);
 }
 
 namespace detail {

@@ -46,6 +46,11 @@ void ShowErrorBox(HWND owner, const platform::Error& error) {
                           [](std::string_view text) { return platform::AnsiToWide(text); }));
 }
 
+bool AskYesNo(HWND owner, const std::wstring& question) {
+  return MessageBoxW(owner, question.c_str(), ApplicationTitle().c_str(),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1) == IDYES;
+}
+
 void ShowErrorBox(HWND owner, std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);

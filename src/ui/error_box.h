@@ -12,6 +12,7 @@
 namespace ui {
 
 // The program file's name without its extension ("ColonyGlue").
+// Every box of the program is shown under it.
 std::wstring ApplicationTitle();
 
 void ShowErrorBox(HWND owner, const std::wstring& message);
@@ -19,5 +20,9 @@ void ShowErrorBox(HWND owner, const platform::Error& error);
 // What a handler threw: a platform::Error as above, a std::exception its
 // text, anything else a general message.
 void ShowErrorBox(HWND owner, std::exception_ptr failure);
+
+// A question with the warning icon and the buttons Yes and No (Да and Нет
+// on a Russian system), Yes the default. True when Yes was pressed.
+bool AskYesNo(HWND owner, const std::wstring& question);
 
 }  // namespace ui

@@ -335,11 +335,13 @@ void MainWindow::OnMoveUp() { project::MoveUp(modules_); }
 void MainWindow::OnMoveDown() { project::MoveDown(modules_); }
 
 void MainWindow::OnGlueAndRun() {
-  const platform::Result<std::string> glued = colony::Glue(caption_, project::Items(modules_));
+  std::vector<std::string> modules = project::Items(modules_);
+  const platform::Result<std::string> glued = colony::Glue(caption_, modules);
   if (!glued) {
     ShowErrorBox(hwnd_, glued.error());
     return;
   }
+  lastGlue_ = Glued{*glued, std::move(modules)};
   const platform::Status launched =
       game::LaunchGame(platform::WindowIdOf(hwnd_), GamePath(), *glued, OpponentPath());
   if (!launched) {
@@ -382,17 +384,35 @@ void MainWindow::OnFindErrorLine() {
                  platform::Utf8ToWide(colony::InvalidIntegerMessage(platform::WideToUtf8(*text))));
     return;
   }
-  const platform::Result<std::optional<colony::Location>> found =
-      colony::Locate(project::Items(modules_), *line);
+  // Which colony the number was counted in: the one this caption glues to,
+  // and when this run glued it, the list it was glued from.
+  colony::GluedColony glued{colony::GluedColonyPath(caption_),
+                            project::HasNoProjectFile(caption_) ? std::string() : caption_,
+                            std::nullopt};
+  if (lastGlue_ && lastGlue_->colony == glued.path) glued.gluedModules = lastGlue_->modules;
+  const platform::Result<colony::LocatedLine> found =
+      colony::LocateGluedLine(glued, project::Items(modules_), *line);
   if (!found) {
     ShowErrorBox(hwnd_, found.error());
     return;
   }
-  if (!found->has_value()) return;
-  const colony::Location& location = **found;
+  if (!found->location) return;
+  if (found->stale && !LineStillMeant(*found->stale)) return;
+  const colony::Location& location = *found->location;
   const platform::Status opened = editor::OpenInEditor(platform::WindowIdOf(hwnd_), EditorPath(),
                                                        location.module, location.line);
   if (!opened) ShowErrorBox(hwnd_, opened.error());
+}
+
+bool MainWindow::LineStillMeant(const colony::StaleLine& stale) {
+  // Without a glued colony there is nothing to compare with: the line is
+  // taken as meant, as it always was.
+  if (stale.cause == colony::StaleLine::Cause::kNoColony) return true;
+  auto fromUtf8 = [](std::string_view text) { return platform::Utf8ToWide(text); };
+  auto fromAnsi = [](std::string_view text) { return platform::AnsiToWide(text); };
+  return AskYesNo(hwnd_, L"Номер строки мог устареть: " +
+                             colony::DescribeStale<std::wstring>(stale, fromUtf8, fromAnsi) +
+                             L".\n\nОткрыть модуль всё равно?");
 }
 
 void MainWindow::OnPickOpponent() {

@@ -6,8 +6,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "colony/locator.h"
 #include "game/watcher.h"
 #include "platform/desktop_win32.h"
 #include "platform/error.h"
@@ -85,6 +88,9 @@ class MainWindow final {
 
   void CreatePanels();
   void Layout();
+  // Whether to open the editor at a located line: when something says the
+  // line may have moved since gluing, the player is asked.
+  bool LineStillMeant(const colony::StaleLine& stale);
 
   HWND hwnd_ = nullptr;
   HWND toolBar_ = nullptr;
@@ -98,6 +104,14 @@ class MainWindow final {
   platform::UniqueImageList pickerImages_;
 
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
+  // The last successful glue of this run: where the colony went and the
+  // modules it was glued from, to tell whether a line number from it may
+  // have moved.
+  struct Glued {
+    std::string colony;
+    std::vector<std::string> modules;
+  };
+  std::optional<Glued> lastGlue_;
   ListBoxModuleList modules_;
   game::Watcher watcher_;
   platform::Win32Desktop desktop_;

@@ -168,28 +168,76 @@ elseif(CASE STREQUAL "locate")
   run(2 locate army.txp 12a)
   expect_match("invalid number" "${err}" "^colony: '12a' is not a valid integer value\\.\n")
 elseif(CASE STREQUAL "stale")
-  # A line number from a game run of a colony glued before a module changed
-  # may point elsewhere now: the answer comes with one warning line.
+  # A line number from a game run of a colony glued before a module or the
+  # list changed may point elsewhere now: the answer comes with one warning
+  # line naming the first cause.
+  set(warn_tail ", номер строки мог устареть\n")
+
+  # after_gluing(): returns once the clock that dates files has moved past
+  # the colony's time, so whatever is done next is dated after the glue.
+  function(after_gluing)
+    execute_process(COMMAND stat -c %.9Y "${WORK}/army.txc" OUTPUT_VARIABLE glued
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REPLACE "." "" glued "${glued}")
+    # The kernel dates files by a clock that may lag date's by one tick.
+    math(EXPR glued "${glued} + 20000000")
+    foreach(attempt RANGE 200)
+      execute_process(COMMAND date +%s%N OUTPUT_VARIABLE now OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(now GREATER glued)
+        return()
+      endif()
+      execute_process(COMMAND sleep 0.01)
+    endforeach()
+    message(FATAL_ERROR "the clock did not move past the colony's time")
+  endfunction()
+
   make_project(army.txp)
+  file(WRITE "${WORK}/A old.txm" "an older A\r\n")
   run(0 glue army.txp)
-  foreach(pair "army.txc|2020-01-01 12:00" "A.txm|2020-01-01 11:00" "B module.txm|2020-01-01 13:00")
-    string(REPLACE "|" ";" pair "${pair}")
-    list(GET pair 0 name)
-    list(GET pair 1 when)
-    execute_process(COMMAND touch -d "${when}" "${WORK}/${name}" RESULT_VARIABLE touched)
-    expect_eq("touch ${name}" "${touched}" "0")
+  foreach(line 3 4)
+    run(0 locate army.txp ${line})
+    expect_eq("right after gluing, line ${line}" "${err}" "")
   endforeach()
+
+  # A module changed after gluing: lines before it are still sure.
+  after_gluing()
+  file(APPEND "${WORK}/B module.txm" "b6\r\n")
   run(0 locate army.txp 3)
   expect_eq("a line before the changed module" "${out}" "A.txm:3\n")
   expect_eq("no warning before the changed module" "${err}" "")
   run(0 locate army.txp 4)
   expect_eq("a line in the changed module" "${out}" "B module.txm:1\n")
   expect_eq("changed module" "${err}"
-            "colony: внимание: модуль B module.txm изменён после склейки колонии, номер строки мог устареть\n")
+            "colony: внимание: модуль B module.txm изменён после склейки колонии${warn_tail}")
+
+  # The list saved after gluing: reordered, a module added, one removed.
+  foreach(row "reordered|B module.txm|A.txm" "added|A.txm|B module.txm|A.txm" "removed|B module.txm")
+    string(REPLACE "|" ";" row "${row}")
+    list(POP_FRONT row what)
+    make_project(army.txp)
+    run(0 glue army.txp)
+    after_gluing()
+    write_project("${WORK}/army.txp" "e.col" "g.exe" "Far.lnk" ${row})
+    run(0 locate army.txp 1)
+    expect_eq("${what}: project" "${err}"
+              "colony: внимание: проект army.txp сохранён после склейки колонии${warn_tail}")
+  endforeach()
+
+  # A module replaced by an older copy: its content is older than the
+  # colony, but the file A.txm names is new.
+  make_project(army.txp)
+  run(0 glue army.txp)
+  after_gluing()
+  execute_process(COMMAND touch -d "2020-01-01 12:00" "${WORK}/A old.txm")
+  file(RENAME "${WORK}/A old.txm" "${WORK}/A.txm")
+  run(0 locate army.txp 1)
+  expect_eq("replaced by an older copy" "${err}"
+            "colony: внимание: модуль A.txm изменён после склейки колонии${warn_tail}")
+
   file(REMOVE "${WORK}/army.txc")
-  run(0 locate army.txp 3)
-  expect_eq("no colony, still answered" "${out}" "A.txm:3\n")
-  expect_eq("no colony" "${err}" "colony: внимание: склеенной колонии army.txc нет, номер строки мог устареть\n")
+  run(0 locate army.txp 1)
+  expect_eq("no colony, still answered" "${out}" "A.txm:1\n")
+  expect_eq("no colony" "${err}" "colony: внимание: склеенной колонии army.txc нет${warn_tail}")
 elseif(CASE STREQUAL "run" AND NOT EMULATOR)
   make_project(army.txp)
   run(2 run army.txp)

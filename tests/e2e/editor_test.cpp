@@ -2,6 +2,12 @@
 // with the editor stand-in in the editor's place.
 #include "app_test.h"
 
+#include <functional>
+#include <optional>
+
+#include "colony/gluer.h"
+#include "platform/file.h"
+
 namespace e2e {
 namespace {
 
@@ -141,6 +147,111 @@ TEST_F(EditorBridge, AnEditorThatCannotBeStartedIsReportedWithItsPath) {
   auto runs = EditorRuns();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].Arguments(), (std::vector<std::string>{"/e2", Narrow(a_)}));
+}
+
+// Runs change until the file it changes is dated after the colony, as a
+// change made some time after gluing is.
+void AfterGluing(const std::wstring& colony, const std::wstring& changed,
+                 const std::function<void()>& change) {
+  const std::optional<platform::FileTime> glued = platform::ModifiedTimeOf(Ansi(colony));
+  ASSERT_TRUE(glued) << "no glued colony " << Narrow(colony);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    change();
+    if (platform::ChangedTimeOf(Ansi(changed)) > glued) return;
+    Linger(5ms);
+  }
+  FAIL() << "the clock did not move past the colony's time";
+}
+
+// The question before the editor: its text, answered with Yes or No.
+std::wstring AnswerQuestion(App& app, int answer) {
+  HWND dlg = app.WaitDialog();
+  if (dlg == nullptr) return {};
+  const dialog::MessageBoxView box = dialog::ReadMessageBox(dlg);
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_NE(GetDlgItem(dlg, IDYES), nullptr);
+  EXPECT_NE(GetDlgItem(dlg, IDNO), nullptr);
+  Post(GetDlgItem(dlg, answer), BM_CLICK);
+  app.WaitClosed(dlg);
+  app.Sync();
+  return box.text;
+}
+
+TEST_F(EditorBridge, ALineThatMayHaveMovedSinceThisRunGluedIsAskedAboutFirst) {
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
+  app_->Press(kGlueAndRun);
+  app_->Sync();
+  ExpectNoDialog();
+  // Named from the default title's bytes, as the system's code page reads
+  // them, in the program's current folder.
+  const std::wstring colonyName =
+      platform::AnsiToWide(colony::GluedColonyPath(std::string(project::kDefaultTitle)));
+  const std::wstring colony = *dir_ / colonyName;
+  ASSERT_TRUE(Exists(colony));
+
+  // Nothing changed since: no question, the editor at once.
+  FindErrorLine(L"4");
+  ASSERT_EQ(EditorRuns().size(), 1u);
+  ExpectNoDialog();
+
+  // The list reordered after gluing: line 4 is another one now.
+  app_->ClickItem(1);
+  app_->Press(kMoveUp);
+  app_->Sync();
+  ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{b_, a_}));
+  const std::wstring listChanged =
+      L"Номер строки мог устареть: список модулей изменён после склейки колонии " + colonyName +
+      L".\n\nОткрыть модуль всё равно?";
+  FindErrorLine(L"4");
+  EXPECT_EQ(AnswerQuestion(*app_, IDNO), listChanged);
+  EXPECT_EQ(EditorRuns().size(), 1u) << "No started the editor";
+  FindErrorLine(L"4");
+  EXPECT_EQ(AnswerQuestion(*app_, IDYES), listChanged);
+  auto runs = EditorRuns();
+  ASSERT_EQ(runs.size(), 2u) << "Yes did not start the editor";
+  EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e4", Narrow(b_)}));
+
+  // The glued order again, but a module written after gluing.
+  app_->Press(kMoveDown);
+  app_->Sync();
+  ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{a_, b_}));
+  AfterGluing(colony, b_, [&] { MakeFile(L"beta part.txm", kModuleB + "b6\r\n"); });
+  FindErrorLine(L"3");  // module A comes before the change: nothing to ask
+  ExpectNoDialog();
+  EXPECT_EQ(EditorRuns().size(), 3u);
+  FindErrorLine(L"4");
+  EXPECT_EQ(AnswerQuestion(*app_, IDYES),
+            L"Номер строки мог устареть: модуль " + b_ +
+                L" изменён после склейки колонии.\n\nОткрыть модуль всё равно?");
+  EXPECT_EQ(EditorRuns().size(), 4u);
+}
+
+TEST_F(EditorBridge, BeforeAnyGlueInThisRunTheFilesTimesTell) {
+  // Glued in an earlier run, after the project was saved.
+  const std::string bytes =
+      ProjectBytes{480, 326, 100, 50, "e.col", "g.exe", Ansi(editor_), {Ansi(a_), Ansi(b_)}}
+          .Encode();
+  const std::wstring project = MakeFile(L"army.txp", bytes);
+  const std::wstring colony = MakeFile(L"army.txc", kModuleA + kModuleB);
+  app_->Press(kNewProject);
+  ChooseInDialog(kOpenProject, project);
+  FindErrorLine(L"2");
+  ExpectNoDialog();
+  ASSERT_EQ(EditorRuns().size(), 1u) << "nothing was stale, yet no editor at once";
+
+  // Saved again since.
+  AfterGluing(colony, project, [&] { MakeFile(L"army.txp", bytes); });
+  FindErrorLine(L"2");
+  EXPECT_EQ(AnswerQuestion(*app_, IDYES),
+            L"Номер строки мог устареть: проект " + project +
+                L" сохранён после склейки колонии.\n\nОткрыть модуль всё равно?");
+  EXPECT_EQ(EditorRuns().size(), 2u);
+
+  // No glued colony at all: nothing to compare with, nothing asked.
+  ASSERT_TRUE(DeleteFileW(colony.c_str()));
+  FindErrorLine(L"2");
+  ExpectNoDialog();
+  EXPECT_EQ(EditorRuns().size(), 3u);
 }
 
 }  // namespace

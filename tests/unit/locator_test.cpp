@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "colony/locator.h"
+#include "platform/file.h"
 #include "error_text.h"
 #include "temp_dir.h"
 
 namespace colony {
 
 void PrintTo(const StaleLine& s, std::ostream* os) {
-  *os << (s.cause == StaleLine::Cause::kNoColony ? "no colony " : "changed ") << s.file;
+  auto same = [](const std::string& text) { return text; };
+  *os << DescribeStale<std::string>(s, same, same);
 }
 
 namespace {
@@ -92,7 +97,10 @@ TEST_F(LocateTest, LineIsStaleWhenAModuleWalkedToItChangedAfterGluingOrTheColony
   using Cause = StaleLine::Cause;
   const std::string a = Module("A", 3), b = Module("B", 5);
   const std::string colony = dir_.Path("army.txc");
-  const fs::file_time_type glued = fs::last_write_time(a);
+  // Glued after the files were made: their changes of name and attributes
+  // (which no one can date back) lie before it, their content changes
+  // where each case puts them.
+  const fs::file_time_type glued = fs::last_write_time(a) + hours(3);
   struct Case {
     bool colonyThere;
     hours aAfterGluing, bAfterGluing;  // negative: changed before
@@ -119,13 +127,113 @@ TEST_F(LocateTest, LineIsStaleWhenAModuleWalkedToItChangedAfterGluingOrTheColony
     }
     fs::last_write_time(a, glued + c.aAfterGluing);
     fs::last_write_time(b, glued + c.bAfterGluing);
-    auto r = LocateGluedLine(colony, {a, b}, c.line);
+    auto r = LocateGluedLine({colony, "", std::nullopt}, {a, b}, c.line);
     ASSERT_TRUE(r) << testing_support::RenderBytes(r.error());
     // Stale or not, the answer is the same.
     EXPECT_EQ(r->location, Find({a, b}, c.line));
     EXPECT_TRUE(r->location.has_value());
     EXPECT_EQ(r->stale, c.stale);
   }
+}
+
+// The files' own change times, which a test cannot set: the colony is
+// written right after the files are made, as if glued then, and a change
+// made after it is repeated until the clock has moved past the colony's.
+class StaleRowsTest : public LocateTest {
+ protected:
+  void SetUp() override {
+    a_ = Module("A", 3);
+    b_ = Module("B", 5);
+    project_ = dir_.Write("army.txp", "the project as saved");
+    older_ = dir_.Write("B copy.txm", "an older B\r\n");
+    colony_ = dir_.Write("army.txc", "glued");
+    for (const std::string& file : {a_, b_, project_, older_})
+      ASSERT_LE(platform::ChangedTimeOf(file), platform::ModifiedTimeOf(colony_)) << file;
+  }
+
+  // Runs change until file's change time is later than the colony's.
+  void AfterGluing(const std::string& file, const std::function<void()>& change) {
+    const platform::FileTime gluedAt = *platform::ModifiedTimeOf(colony_);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      change();
+      if (platform::ChangedTimeOf(file) > gluedAt) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FAIL() << "the clock did not move past the colony's time";
+  }
+
+  std::string a_, b_, project_, older_, colony_;
+};
+
+TEST_F(StaleRowsTest, AListOtherThanTheGluedOneOrAProjectOrModuleChangedAfterGluingIsStale) {
+  using Cause = StaleLine::Cause;
+  using List = std::vector<std::string>;
+  struct Row {
+    const char* what;
+    std::function<void()> change;      // made after gluing
+    std::optional<List> gluedModules;  // what the window remembers; nullopt: colony
+    List modules;                      // the list located in
+    std::optional<StaleLine> stale;
+  };
+  auto none = [] {};
+  auto saveProject = [&] {
+    AfterGluing(project_, [&] { dir_.Write("army.txp", "the project saved again"); });
+  };
+  auto moveOlderCopyOverB = [&] {
+    AfterGluing(b_, [&] {
+      std::filesystem::copy_file(older_, dir_.Path("B old.txm"),
+                                 std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::last_write_time(dir_.Path("B old.txm"),
+                                       std::filesystem::last_write_time(older_));
+      std::filesystem::rename(dir_.Path("B old.txm"), b_);
+    });
+  };
+  const Row rows[] = {
+      {"nothing changed", none, std::nullopt, {a_, b_}, std::nullopt},
+      {"nothing changed, the list remembered", none, List{a_, b_}, {a_, b_}, std::nullopt},
+      {"reordered", none, List{a_, b_}, {b_, a_}, StaleLine{Cause::kListChanged, colony_}},
+      {"added", none, List{a_}, {a_, b_}, StaleLine{Cause::kListChanged, colony_}},
+      {"removed", none, List{a_, b_}, {a_}, StaleLine{Cause::kListChanged, colony_}},
+      {"the project saved after gluing",
+       saveProject,
+       std::nullopt,
+       {a_, b_},
+       StaleLine{Cause::kProjectChanged, project_}},
+      {"the project saved, but the list is the glued one",
+       saveProject,
+       List{a_, b_},
+       {a_, b_},
+       std::nullopt},
+      {"a module replaced by an older copy",
+       moveOlderCopyOverB,
+       std::nullopt,
+       {a_, b_},
+       StaleLine{Cause::kModuleChanged, b_}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetUp();
+    row.change();
+    auto r = LocateGluedLine({colony_, project_, row.gluedModules}, row.modules, 4);
+    ASSERT_TRUE(r) << testing_support::RenderBytes(r.error());
+    EXPECT_EQ(r->location, Find(row.modules, 4));
+    EXPECT_EQ(r->stale, row.stale);
+  }
+}
+
+TEST(StaleWords, EachCauseNamesItsFile) {
+  using Cause = StaleLine::Cause;
+  auto same = [](const std::string& text) { return text; };
+  const struct {
+    StaleLine stale;
+    const char* words;
+  } cases[] = {
+      {{Cause::kNoColony, "a.txc"}, "склеенной колонии a.txc нет"},
+      {{Cause::kListChanged, "a.txc"}, "список модулей изменён после склейки колонии a.txc"},
+      {{Cause::kProjectChanged, "a.txp"}, "проект a.txp сохранён после склейки колонии"},
+      {{Cause::kModuleChanged, "b.txm"}, "модуль b.txm изменён после склейки колонии"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeStale<std::string>(c.stale, same, same), c.words);
 }
 
 }  // namespace
