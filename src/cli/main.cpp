@@ -184,16 +184,42 @@ std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
   return std::chrono::seconds(value);
 }
 
+// The full path of a path as typed, taken from the current folder, in the
+// ANSI code page; nullopt when the system cannot make one or the code page
+// cannot hold it.
+std::optional<std::string> FullPathOf(const std::string& ansi) {
+  const std::wstring wide = platform::AnsiToWide(ansi);
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return std::nullopt;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return std::nullopt;
+  full.resize(length);
+  bool lost = false;
+  std::string out = platform::WideToAnsi(full, &lost);
+  if (lost) return std::nullopt;
+  return out;
+}
+
 int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
   auto glued = colony::Glue(path, data->modules);
   if (!glued) return Fail(glued.error());
+  // The game gets the colony by its full path, as from the window (whose
+  // caption always holds the project's full path): a game that changes to
+  // its own folder at start finds it all the same. The opponent and the
+  // game stay as the project stores them.
+  const std::optional<std::string> fullProject = FullPathOf(path);
+  if (!fullProject)
+    return Fail(platform::Error{"Нельзя передать путь", *glued,
+                                "его полный путь не записать в кодовой странице системы"});
+  const std::string colonyPath = colony::GluedColonyPath(*fullProject);
   // The shell may hand the start to an extension, which is a COM object;
   // the window has COM for the same reason.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   const platform::Status launched =
-      game::LaunchGame(platform::kNoWindow, data->game, *glued, data->opponent);
+      game::LaunchGame(platform::kNoWindow, data->game, colonyPath, data->opponent);
   if (SUCCEEDED(com)) CoUninitialize();
   if (!launched) return Fail(launched.error());
   game::Watcher watcher;
@@ -204,7 +230,7 @@ int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {
                                 "за " + std::to_string(wait.count()) +
                                     " с не появилось окно с заголовком «" +
                                     std::string(game::kGameTitlePrefix) + "…»"});
-  return Answer(Path(*glued) + "\n");
+  return Answer(Path(colonyPath) + "\n");
 }
 #endif
 

@@ -280,8 +280,10 @@ elseif(CASE STREQUAL "run")
     message(FATAL_ERROR "no [${regex}] in the stand-in's log:\n${events}")
   endfunction()
 
+  # The colony goes to the game by its full path, as from the window.
+  string(REPLACE "/" "\\" colony_seen "Z:${WORK}/my army.txc")
   run(0 run "my army.txp" --wait 30)
-  expect_eq("run prints the glued colony" "${out}" "my army.txc\n")
+  expect_eq("run prints the glued colony" "${out}" "${colony_seen}\n")
   expect_eq("nothing on stderr" "${err}" "")
   wait_for_event(" maximized ")
   standin_events(events)
@@ -305,7 +307,7 @@ elseif(CASE STREQUAL "run")
       endif()
     endif()
   endforeach()
-  expect_eq("the game's arguments" "${args}" "-comp2;0;my army.txc;enemy colony.col;0")
+  expect_eq("the game's arguments" "${args}" "-comp2;0;${colony_seen};enemy colony.col;0")
   # Started hidden; F2 before the maximise, which shows the window.
   expect_eq("what reached the game" "${seen}"
             "show useshowwindow 1 wShowWindow 0 nCmdShow 0;keydown wparam 0x71 lparam 0x0;maximized zoomed 1 visible 1;exit close")
