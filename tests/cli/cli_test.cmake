@@ -176,7 +176,8 @@ elseif(CASE STREQUAL "stale")
   # after_gluing(): returns once the clock that dates files has moved past
   # the colony's time, so whatever is done next is dated after the glue.
   function(after_gluing)
-    execute_process(COMMAND stat -c %.9Y "${WORK}/army.txc" OUTPUT_VARIABLE glued
+    # (LC_ALL=C: a Russian locale writes the decimal point as a comma.)
+    execute_process(COMMAND env LC_ALL=C stat -c %.9Y "${WORK}/army.txc" OUTPUT_VARIABLE glued
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE "." "" glued "${glued}")
     # The kernel dates files by a clock that may lag date's by one tick.
