@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 #include "platform/file.h"
 #include "error_text.h"
@@ -16,6 +17,23 @@ namespace {
 using testing_support::ListDir;
 using testing_support::ReadFile;
 using testing_support::TempDir;
+
+// Windows lists a file marked for deletion until it is closed.
+#ifdef _WIN32
+constexpr bool kNamesAlwaysShow = true;
+#else
+constexpr bool kNamesAlwaysShow = false;
+#endif
+
+// AtomicFiles as on a file system that cannot remove their temporary files
+// for them, for as long as it lives.
+class NamedTemporaryFiles {
+ public:
+  explicit NamedTemporaryFiles(bool named) { detail::ForceNamedTemporaryFiles(named); }
+  ~NamedTemporaryFiles() { detail::ForceNamedTemporaryFiles(false); }
+  NamedTemporaryFiles(const NamedTemporaryFiles&) = delete;
+  NamedTemporaryFiles& operator=(const NamedTemporaryFiles&) = delete;
+};
 
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
@@ -103,24 +121,33 @@ TEST(ChunkReader, EndsExactlyAtTheSizeAtEveryBufferBoundary) {
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndLeavesNothingElse) {
   TempDir dir;
   const std::string target = dir.Write("army.txp", "old");
-  for (auto durability : {AtomicFile::Durability::kDerived, AtomicFile::Durability::kDurable}) {
-    {
+  for (bool named : {false, true}) {
+    NamedTemporaryFiles naming(named);
+    // What the folder shows while the new content is written: on Linux the
+    // temporary file has a name only where it has to; on Windows it is
+    // there, marked for deletion.
+    const std::regex whileWritten(kNamesAlwaysShow || named ? "army\\.txp ~cg[0-9a-z]{5}\\.tmp"
+                                                            : "army\\.txp");
+    for (auto durability : {AtomicFile::Durability::kDerived, AtomicFile::Durability::kDurable}) {
+      SCOPED_TRACE(named ? "named" : "the system's own");
+      {
+        auto file = AtomicFile::Create(target);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->file().Write("never", 5));
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_TRUE(std::regex_match(ListDir(dir.dir()), whileWritten)) << ListDir(dir.dir());
+      }  // left without Commit: the temporary file goes
+      EXPECT_EQ(ReadFile(target), "old");
+      EXPECT_EQ(ListDir(dir.dir()), "army.txp");
+
       auto file = AtomicFile::Create(target);
       ASSERT_TRUE(file);
-      ASSERT_TRUE(file->file().Write("never", 5));
-      EXPECT_EQ(ReadFile(target), "old");
-      EXPECT_EQ(ListDir(dir.dir()).substr(0, 21), "army.txp ~ColonyGlue-");
-    }  // left without Commit: the temporary file goes
-    EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(ListDir(dir.dir()), "army.txp");
-
-    auto file = AtomicFile::Create(target);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->file().Write("new", 3));
-    ASSERT_TRUE(file->Commit(durability));
-    EXPECT_EQ(ReadFile(target), "new");
-    EXPECT_EQ(ListDir(dir.dir()), "army.txp");
-    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+      ASSERT_TRUE(file->file().Write("new", 3));
+      ASSERT_TRUE(file->Commit(durability));
+      EXPECT_EQ(ReadFile(target), "new");
+      EXPECT_EQ(ListDir(dir.dir()), "army.txp");
+      ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    }
   }
 }
 
