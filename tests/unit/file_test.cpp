@@ -7,7 +7,10 @@
 #include <optional>
 #include <regex>
 
+#include "colony/gluer.h"
+#include "colony/locator.h"
 #include "platform/file.h"
+#include "project/project_file.h"
 #include "error_text.h"
 #include "temp_dir.h"
 
@@ -172,6 +175,82 @@ TEST(AtomicFile, ALongLegalNameIsNotMadeTooLongByTheTemporaryOne) {
   const std::string target = dir.Path(std::string(251, 'n') + ".txc");
   ASSERT_TRUE(WriteFileAtomically(target, "glued"));
   EXPECT_EQ(ReadFile(target), "glued");
+}
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+// Far beyond MAX_PATH. Windows holds paths of up to 32767 characters, but
+// Wine, which runs these tests, keeps to the Unix limit of 4096 bytes for
+// the path it makes of a Windows one.
+constexpr std::size_t kLongestPath = 3000;
+#else
+constexpr char kSeparator = '/';
+// PATH_MAX with its terminating zero.
+constexpr std::size_t kLongestPath = 4095;
+#endif
+
+// A new folder inside dir whose path, with its last separator, is length
+// characters long, made of folders of up to 200 characters.
+std::string FolderOfLength(const TempDir& dir, std::size_t length) {
+  std::string folder = dir.dir();
+  char letter = 'a';
+  std::size_t left = length - folder.size();  // the last separator included
+  while (left > 1) {
+    const std::size_t name = left > 202 ? 200 : left - 2;
+    folder += kSeparator + std::string(name, letter++);
+    left -= name + 1;
+  }
+  std::filesystem::create_directories(std::filesystem::path(folder));
+  return folder + kSeparator;
+}
+
+TEST(DeepPaths, SaveOpenGlueAndLocateWorkForEveryPathTheSystemHolds) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string project;  // its name
+  } cases[] = {
+      {"a folder 300 characters deep", FolderOfLength(dir, dir.dir().size() + 301), "p.txp"},
+      {"a project of the longest path", FolderOfLength(dir, kLongestPath - 5), "p.txp"},
+      {"a project of the longest name", FolderOfLength(dir, dir.dir().size() + 20),
+       std::string(251, 'p') + ".txp"},
+  };
+  for (const auto& c : cases) {
+    for (bool named : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (named ? ", named" : ""));
+      NamedTemporaryFiles naming(named);
+      const std::string project = c.folder + c.project;
+      const std::string a = c.folder + "a.txm";
+      const std::string b = c.folder + "b.txm";
+      ASSERT_TRUE(WriteFileAtomically(a, "a1\r\na2\r\n"));
+      ASSERT_TRUE(WriteFileAtomically(b, "b1\r\n"));
+      // A project holds paths of up to 1023 bytes: these are relative ones.
+      project::ProjectData data;
+      data.modules = {"a.txm", "b.txm"};
+      const Status saved = project::SaveProjectFile(project, data);
+      ASSERT_TRUE(saved) << testing_support::RenderBytes(saved.error());
+      auto loaded = project::LoadProjectFile(project);
+      ASSERT_TRUE(loaded) << testing_support::RenderBytes(loaded.error());
+      EXPECT_EQ(*loaded, data);
+
+      auto glued = colony::Glue(project, {a, b});
+      ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
+      EXPECT_EQ(*glued, colony::GluedColonyPath(project));
+      EXPECT_EQ(ReadFile(*glued), "a1\r\na2\r\nb1\r\n");
+      EXPECT_TRUE(IdOf(*glued));
+      EXPECT_TRUE(ModifiedTimeOf(*glued));
+      EXPECT_FALSE(SameFile(*glued, project));
+      auto located = colony::Locate({a, b}, 3);
+      ASSERT_TRUE(located) << testing_support::RenderBytes(located.error());
+      EXPECT_EQ(*located, (colony::Location{b, 1}));
+
+      const std::string colonyName = c.project.substr(0, c.project.size() - 1) + "c";
+      EXPECT_EQ(ListDir(c.folder), "a.txm b.txm " + std::min(colonyName, c.project) + " " +
+                                       std::max(colonyName, c.project));
+      std::filesystem::remove(std::filesystem::path(*glued));
+    }
+  }
 }
 
 TEST(AtomicFile, FailuresNameTheTarget) {
