@@ -49,6 +49,23 @@ std::string ReasonFor(DWORD err) {
   }
 }
 
+// A name too long for the file system is told apart from one that is not
+// there: Windows file systems hold names of up to 255 characters and paths
+// of up to 32767, and not every system says so when one is longer (Wine 8
+// says "file not found").
+std::string ReasonFor(DWORD err, const std::string& path) {
+  if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME) {
+    const std::wstring wide = AnsiToWide(path);
+    std::size_t name = 0;
+    for (wchar_t c : wide) {
+      name = c == L'\\' || c == L'/' ? 0 : name + 1;
+      if (name > 255) return reason::kNameTooLong;
+    }
+    if (wide.size() > 32767) return reason::kNameTooLong;
+  }
+  return ReasonFor(err);
+}
+
 bool IsValid(void* h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
 
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOfHandle(HANDLE h) {
@@ -126,7 +143,7 @@ std::string FolderName(const std::string& path) {
 Error CreationFailure(DWORD err, const std::string& target) {
   if (err == ERROR_ACCESS_DENIED)
     return Error{"", FolderName(target), reason::kCannotCreateInFolder};
-  return Error{"", target, ReasonFor(err)};
+  return Error{"", target, ReasonFor(err, target)};
 }
 
 // Marks the file open as h to be deleted when it is closed, or no longer.
@@ -207,7 +224,7 @@ BOOL WINAPI RemoveGuardedFiles(DWORD event) {
 
 }  // namespace
 
-Error File::LastFailure() const { return Failure(ReasonFor(GetLastError())); }
+Error File::LastFailure() const { return Failure(ReasonFor(GetLastError(), shownAs_)); }
 
 File::~File() {
   if (IsValid(handle_)) CloseHandle(handle_);
@@ -226,7 +243,7 @@ Result<File> File::OpenRead(const std::string& path) {
     if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
       return f.Failure(reason::kIsFolder);
-    return f.Failure(ReasonFor(err));
+    return f.Failure(ReasonFor(err, path));
   }
   // Devices (CON, NUL, AUX, COM1, ...) and pipes open like files; reading
   // them waits for input or never ends.
@@ -350,7 +367,7 @@ Status AtomicFile::Commit(Durability durability) {
   if (!MoveOver(file_.handle_, SystemPath(target_))) {
     const DWORD err = GetLastError();
     Discard();
-    return Error{"", target_, ReasonFor(err)};
+    return Error{"", target_, ReasonFor(err, target_)};
   }
   done_ = true;
   temp_.clear();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 
@@ -250,6 +251,41 @@ TEST(DeepPaths, SaveOpenGlueAndLocateWorkForEveryPathTheSystemHolds) {
                                        std::max(colonyName, c.project));
       std::filesystem::remove(std::filesystem::path(*glued));
     }
+  }
+
+  // A path that is too long is named in the error, whoever made it so.
+  const std::string folder = FolderOfLength(dir, dir.dir().size() + 20);
+  const std::string a = dir.Write("a.txm", "a1\r\n");
+  const std::string tooLongName = std::string(252, 'p') + ".txp";  // 256 characters
+  const std::string project = folder + tooLongName;
+  const std::string colonyFile = colony::GluedColonyPath(project);
+  const std::string module = folder + std::string(252, 'm') + ".txm";
+#ifndef _WIN32
+  // (Windows' longest path is beyond what Wine can hold.)
+  const std::string deep = FolderOfLength(dir, kLongestPath - 5) + "pp.txp";  // one too many
+#endif
+  const struct {
+    const char* name;
+    std::function<Error()> fail;
+    std::string file;
+  } tooLong[] = {
+      {"save", [&] { return project::SaveProjectFile(project, {}).error(); }, project},
+      {"open", [&] { return project::LoadProjectFile(project).error(); }, project},
+      {"glue", [&] { return colony::Glue(project, {a}).error(); }, colonyFile},
+      {"a module",
+       [&] {
+         return colony::Glue(folder + "p.txp", {a, module}).error();
+       },
+       module},
+#ifndef _WIN32
+      {"open a path too deep", [&] { return project::LoadProjectFile(deep).error(); }, deep},
+#endif
+  };
+  for (const auto& c : tooLong) {
+    SCOPED_TRACE(c.name);
+    const Error error = c.fail();
+    EXPECT_EQ(error.file, c.file);
+    EXPECT_EQ(error.reason, "слишком длинное имя");
   }
 }
 
