@@ -17,6 +17,7 @@
 #include "colony/line_number.h"
 #include "colony/locator.h"
 #include "platform/error.h"
+#include "platform/file.h"
 #include "platform/reasons.h"
 #include "project/project_file.h"
 
@@ -293,6 +294,9 @@ int main(int argc, char** argv) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
   }
 #endif
+  // An interrupted glue leaves no temporary file, and a colony larger than
+  // the file size limit is refused in one line like any failed write.
+  platform::GuardTemporaryFiles();
   // Whatever goes wrong ends in one line and exit 1, never in an abort.
   try {
     return Run(argc, argv);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/file.h"
+#include "platform/reasons.h"
 #include "project/module_file.h"
 
 namespace colony {
@@ -23,9 +24,12 @@ platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules) {
   const std::string glued = GluedColonyPath(projectPath);
   if (glued.empty()) return platform::Error{kNotGlued, "", "не задан путь проекта"};
-  // "ARMY.TXC" glues to "ARMY.TXc", which Windows takes for the same file.
-  if (platform::SameFile(glued, projectPath))
+  // "ARMY.TXC" glues to "ARMY.TXc", which Windows takes for the same name;
+  // a hard link is another name of the project file.
+  if (platform::SameName(glued, projectPath))
     return platform::Error{kNotGlued, glued, "её имя совпадает с именем файла проекта"};
+  if (platform::SameFile(glued, projectPath))
+    return platform::Error{kNotGlued, glued, platform::reason::kSameFileAsProject};
 
   // The colony being replaced: a module that is that file would glue the
   // previous colony into the new one.

@@ -9,18 +9,25 @@
 namespace platform {
 namespace {
 
-// The temporary file's own name: short whatever the target's (a legal
-// target name must not fail for being too long with a suffix), and never
-// one a user gave.
-std::string TemporaryName(const std::string& target) {
+bool namedTemporaryFilesForced = false;
+
+}  // namespace
+
+namespace detail {
+
+std::string TemporaryName() {
   static thread_local std::random_device random;
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string name = detail::FolderPrefix(target) + "~ColonyGlue-";
-  for (std::uint32_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 0xF];
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = "~cg";
+  std::uint32_t bits = random();
+  for (int i = 0; i < 5; ++i, bits /= 36) name += kDigits[bits % 36];
   return name + ".tmp";
 }
 
-}  // namespace
+void ForceNamedTemporaryFiles(bool force) { namedTemporaryFilesForced = force; }
+bool NamedTemporaryFilesForced() { return namedTemporaryFilesForced; }
+
+}  // namespace detail
 
 File::File(File&& other) noexcept { Swap(other); }
 
@@ -51,7 +58,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     const std::optional<FileId> idB = IdOf(b);
     if (idB) return *idA == *idB;
   }
-  return detail::SameName(a, b);
+  return SameName(a, b);
 }
 
 ChunkReader::ChunkReader()
@@ -83,42 +90,21 @@ Status ChunkReader::CopyTo(File& in, File& out) {
   return written;
 }
 
-AtomicFile::AtomicFile(std::string target, std::string temp, File file)
-    : target_(std::move(target)), temp_(std::move(temp)), file_(std::move(file)) {}
-
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
-      temp_(std::move(other.temp_)),
-      file_(std::move(other.file_)) {
-  other.temp_.clear();
+      file_(std::move(other.file_)),
+      temp_(std::exchange(other.temp_, {})),
+      guard_(std::exchange(other.guard_, -1)),
+      done_(std::exchange(other.done_, true)),
+#ifdef _WIN32
+      deletePending_(std::exchange(other.deletePending_, false)) {
 }
+#else
+      folder_(std::exchange(other.folder_, -1)) {
+}
+#endif
 
-AtomicFile::~AtomicFile() {
-  if (temp_.empty()) return;
-  file_.Close();
-  detail::RemoveQuietly(temp_);
-}
-
-Result<AtomicFile> AtomicFile::Create(const std::string& target) {
-  // A name of another's can only be met by chance; a few tries settle it.
-  for (int attempt = 0;; ++attempt) {
-    std::string temp = TemporaryName(target);
-    auto file = File::CreateNew(temp, target);
-    if (file) return AtomicFile(target, std::move(temp), std::move(*file));
-    if (file.error().reason != reason::kAlreadyExists || attempt == 16) return file.error();
-  }
-}
-
-Status AtomicFile::Commit(Durability durability) {
-  const bool durable = durability == Durability::kDurable;
-  if (durable) {
-    if (auto flushed = file_.Flush(); !flushed) return flushed;
-  }
-  if (auto closed = file_.Close(); !closed) return closed;
-  if (auto moved = detail::MoveOver(temp_, target_, durable); !moved) return moved;
-  temp_.clear();
-  return Ok{};
-}
+AtomicFile::~AtomicFile() { Discard(); }
 
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
   auto file = File::OpenRead(path);

@@ -1,7 +1,9 @@
 #pragma once
 // Files as the program uses them: every file is opened, used and closed
 // within one command, and while it is open no other program may share it
-// (Win32: CreateFileA with share mode 0). Paths are ANSI code page bytes.
+// (Win32: share mode 0). Paths are ANSI code page bytes; on Windows they
+// reach the system through its wide calls as full paths in the \\?\ form,
+// so a path is never refused for being longer than MAX_PATH.
 //
 // Every failure comes back as an Error naming the file as the user knows it
 // and a short Russian reason ("файл не найден", "файл занят другой
@@ -37,6 +39,7 @@ struct FileTime {
   friend auto operator<=>(const FileTime&, const FileTime&) = default;
 };
 
+class AtomicFile;
 class File;
 namespace detail {
 std::optional<Status> KernelCopy(File& in, File& out);
@@ -83,6 +86,7 @@ class File {
   FileTime changed() const { return changed_; }
 
  private:
+  friend class AtomicFile;
   friend std::optional<Status> detail::KernelCopy(File& in, File& out);
   Error Failure(const std::string& reason) const { return Error{"", shownAs_, reason}; }
   Error LastFailure() const;
@@ -112,9 +116,12 @@ std::optional<FileTime> ModifiedTimeOf(const std::string& path);
 std::optional<FileTime> ChangedTimeOf(const std::string& path);
 
 // Whether two paths name one file: the same id when both exist, else the
-// same name as the system compares names (on Windows case is ignored and
-// both are made full paths first).
+// same name (SameName).
 bool SameFile(const std::string& a, const std::string& b);
+// Whether two paths are one name as the system compares names: on Windows
+// case is ignored and both are made full paths first; on POSIX symbolic
+// links are followed. Two names of one file (hard links) are not one name.
+bool SameName(const std::string& a, const std::string& b);
 
 // Streams files through one buffer of its own. A command that reads many
 // files makes one ChunkReader and reads them all through the same memory:
@@ -144,18 +151,28 @@ class ChunkReader {
 };
 
 // A new content for the file at target. It is written to a temporary file
-// created beside target under a name of its own (never an existing file,
-// never a link) and moved over target by Commit only: until then target is
-// untouched, and an AtomicFile destroyed without Commit removes its
-// temporary file, whatever way its owner leaves. Errors name target.
+// in target's folder and moved over target by Commit only: until then
+// target is untouched, and an AtomicFile destroyed without Commit removes
+// its temporary file, whatever way its owner leaves.
+//
+// The temporary file does not outlive its process either, where the system
+// can see to it: on Linux it has no name until Commit (O_TMPFILE), on
+// Windows it is marked for deletion until Commit; a process that is killed
+// leaves nothing behind. A file system that cannot do so gets a named file,
+// "~cg" and five random letters or digits and ".tmp", created where no file
+// is (never an existing file, never a link), which GuardTemporaryFiles
+// has removed when the process is interrupted.
+//
+// Errors name target, except that a folder in which no file may be
+// created is named itself (reason::kCannotCreateInFolder).
 class AtomicFile {
  public:
   enum class Durability {
     // Derived data that can be made again: moved into place as it is.
     kDerived,
     // The user's own data: flushed to the disk before it replaces target
-    // (and on POSIX the folder after), so a power cut leaves the old file
-    // or the new one, never an empty or garbled one.
+    // (and the move after it), so a power cut leaves the old file or the
+    // new one, never an empty or garbled one.
     kDurable,
   };
 
@@ -170,12 +187,44 @@ class AtomicFile {
   Status Commit(Durability durability);
 
  private:
-  AtomicFile(std::string target, std::string temp, File file);
+  AtomicFile() = default;
+  // Removes what is left of the temporary file once it is of no use.
+  void Discard() noexcept;
 
   std::string target_;
-  std::string temp_;  // empty once committed or moved from
   File file_;
+  // The temporary file's own name while it has one that must be removed;
+  // empty when it has none (anonymous, committed or moved from).
+  std::string temp_;
+  // Its place among the files GuardTemporaryFiles removes; -1 for none.
+  int guard_ = -1;
+  // Nothing left to remove: committed, or moved from.
+  bool done_ = false;
+#ifdef _WIN32
+  // Marked for deletion, so the system removes it when it is closed.
+  bool deletePending_ = false;
+#else
+  // Target's folder (O_PATH): the temporary file is made, named, moved and
+  // removed relative to it, so its name never makes a path too long.
+  int folder_ = -1;
+#endif
 };
+
+// For a program that writes files from a console: when it is interrupted
+// (POSIX: SIGHUP, SIGINT, SIGQUIT, SIGTERM and the like, unless the signal
+// is ignored; Windows: Ctrl+C, Ctrl+Break, the console closed), it removes
+// the named temporary files of AtomicFiles that are not committed and then
+// ends as the interruption ends it. On POSIX a write beyond the limit of a
+// file's size (ulimit -f) then fails with "файл слишком велик" instead of
+// ending the process (SIGXFSZ is ignored). Call once, at the start.
+void GuardTemporaryFiles();
+
+namespace detail {
+// For tests: AtomicFile acts as on a file system that cannot remove its
+// temporary file for it (no O_TMPFILE; Windows: no deletion while open),
+// with a named temporary file.
+void ForceNamedTemporaryFiles(bool force);
+}  // namespace detail
 
 // Reads a whole regular file into memory (for small files: project files);
 // a file larger than limit is refused.

@@ -2,9 +2,16 @@
 // Linux). POSIX has no share modes: "shared with no other program" cannot be
 // had here, so files are plainly opened.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <memory>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +67,113 @@ FileTime ModifiedFromStat(const struct stat& st) { return TimeOf(st.st_mtim); }
 
 FileTime ChangedFromStat(const struct stat& st) {
   return std::max(TimeOf(st.st_mtim), TimeOf(st.st_ctim));
+}
+
+// The folder a file is to be made in, as the user knows it: the folder part
+// of path, or the current folder's full path for a bare name.
+std::string FolderName(const std::string& path) {
+  std::string folder = detail::FolderPrefix(path);
+  if (folder.empty()) {
+    char* current = ::getcwd(nullptr, 0);
+    folder = current ? current : ".";
+    std::free(current);
+    return folder;
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// A file that cannot be made for lack of rights is the folder's fault, not
+// the fault of the file the user asked for.
+Error CreationFailure(int err, const std::string& target) {
+  if (err == EACCES || err == EPERM)
+    return Error{"", FolderName(target), reason::kCannotCreateInFolder};
+  return Error{"", target, ReasonFor(err, target)};
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The signals that end a process unless it is told otherwise, and that
+// GuardTemporaryFiles catches to remove the named temporary files first.
+constexpr int kInterruptions[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGALRM, SIGPIPE,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+
+// The named temporary files being written, for the handler of those
+// signals: the descriptor of the folder (-1: the place is free) and the
+// name in it. A place is filled and emptied only while the signals are
+// blocked; the handler reads a name only once its folder is published.
+struct GuardedFile {
+  std::atomic<int> folder{-1};
+  char name[16] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+GuardedFile guardedFiles[8];
+
+extern "C" void RemoveGuardedFilesAndEnd(int signal) {
+  for (GuardedFile& guarded : guardedFiles) {
+    const int folder = guarded.folder.load(std::memory_order_acquire);
+    if (folder >= 0) ::unlinkat(folder, guarded.name, 0);
+  }
+  // SA_RESETHAND gave the signal its default action back, and it stays
+  // blocked until this handler returns: then it ends the process as it
+  // would have ended it without the handler.
+  ::raise(signal);
+}
+
+// Keeps the signals above from coming between a named temporary file's
+// creation, move or removal and its place among the guarded files.
+class InterruptionsBlocked {
+ public:
+  InterruptionsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : kInterruptions) sigaddset(&blocked, signal);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~InterruptionsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  InterruptionsBlocked(const InterruptionsBlocked&) = delete;
+  InterruptionsBlocked& operator=(const InterruptionsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The place taken for name in folder; -1 when every place is taken (the
+// file is then removed by its AtomicFile only).
+int Guard(int folder, const std::string& name) {
+  if (name.size() >= sizeof(GuardedFile::name)) return -1;
+  for (int i = 0; i < static_cast<int>(std::size(guardedFiles)); ++i) {
+    GuardedFile& guarded = guardedFiles[i];
+    if (guarded.folder.load(std::memory_order_relaxed) >= 0) continue;
+    name.copy(guarded.name, name.size());
+    guarded.name[name.size()] = '\0';
+    guarded.folder.store(folder, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void Unguard(int place) {
+  if (place >= 0) guardedFiles[place].folder.store(-1, std::memory_order_release);
+}
+
+// Systems and file systems without O_TMPFILE say so in one of these ways
+// (a kernel older than 3.11 takes the flag for O_DIRECTORY alone).
+bool NoAnonymousFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+// The name under which the kernel lets an anonymous file be linked into a
+// folder without CAP_DAC_READ_SEARCH (which AT_EMPTY_PATH needs).
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Without /proc an anonymous file could never be given its name.
+bool Linkable(int fd) {
+  struct stat viaProc {};
+  struct stat direct {};
+  return ::stat(ProcPath(fd).c_str(), &viaProc) == 0 && ::fstat(fd, &direct) == 0 &&
+         viaProc.st_dev == direct.st_dev && viaProc.st_ino == direct.st_ino;
 }
 
 }  // namespace
@@ -157,34 +271,137 @@ std::optional<FileTime> ChangedTimeOf(const std::string& path) {
   return ChangedFromStat(st);
 }
 
-namespace detail {
-
-bool SameName(const std::string& a, const std::string& b) { return a == b; }
-
-std::string FolderPrefix(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+bool SameName(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  // A symbolic link's name is the name it leads to.
+  std::unique_ptr<char, decltype(&std::free)> realA(::realpath(a.c_str(), nullptr), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> realB(::realpath(b.c_str(), nullptr), &std::free);
+  return realA && realB && std::strcmp(realA.get(), realB.get()) == 0;
 }
 
-Status MoveOver(const std::string& temp, const std::string& target, bool durable) {
-  if (::rename(temp.c_str(), target.c_str()) != 0)
-    return Error{"", target, ReasonFor(errno, target)};
+Result<AtomicFile> AtomicFile::Create(const std::string& target) {
+  AtomicFile atomic;
+  atomic.target_ = target;
+  atomic.file_.shownAs_ = target;
+  const std::string prefix = detail::FolderPrefix(target);
+  atomic.folder_ = ::open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (atomic.folder_ < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Error{"", target, reason::kPathNotFound};
+    return Error{"", target, ReasonFor(errno)};
+  }
+  File& file = atomic.file_;
+  if (!detail::NamedTemporaryFilesForced()) {
+    do {
+      file.fd_ = ::openat(atomic.folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (file.fd_ < 0 && errno == EINTR);
+    if (file.fd_ < 0 && !NoAnonymousFiles(errno)) return CreationFailure(errno, target);
+    if (file.fd_ >= 0 && !Linkable(file.fd_)) file.Close();
+  }
+  for (int attempt = 1; file.fd_ < 0; ++attempt) {
+    InterruptionsBlocked blocked;
+    std::string name = detail::TemporaryName();
+    file.fd_ = ::openat(atomic.folder_, name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file.fd_ >= 0) {
+      atomic.guard_ = Guard(atomic.folder_, name);
+      atomic.temp_ = std::move(name);
+    } else if (errno != EINTR && (errno != EEXIST || attempt >= detail::kTemporaryNameTries)) {
+      return CreationFailure(errno, target);
+    }
+  }
+  struct stat st {};
+  if (::fstat(file.fd_, &st) != 0) return file.LastFailure();
+  file.id_ = IdFromStat(st);
+  return atomic;
+}
+
+Status AtomicFile::Commit(Durability durability) {
+  const bool durable = durability == Durability::kDurable;
+  if (durable) {
+    if (auto flushed = file_.Flush(); !flushed) return flushed;
+  }
+  {
+    // From the name given here to the move over target no signal comes in
+    // between: a name left behind could only be one SIGKILL's.
+    InterruptionsBlocked blocked;
+    if (temp_.empty()) {
+      const std::string anonymous = ProcPath(file_.fd_);
+      for (int attempt = 1; temp_.empty(); ++attempt) {
+        std::string name = detail::TemporaryName();
+        if (::linkat(AT_FDCWD, anonymous.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+          temp_ = std::move(name);
+        else if (errno != EEXIST || attempt >= detail::kTemporaryNameTries)
+          return CreationFailure(errno, target_);
+      }
+    }
+    if (auto closed = file_.Close(); !closed) {
+      Discard();
+      return closed;
+    }
+    if (::renameat(folder_, temp_.c_str(), folder_, BaseName(target_).c_str()) != 0) {
+      const int err = errno;
+      Discard();
+      return Error{"", target_, ReasonFor(err, target_)};
+    }
+    Unguard(guard_);
+    guard_ = -1;
+    temp_.clear();
+    done_ = true;
+  }
   if (durable) {
     // The new name lasts once the folder holding it is on the disk. The file
     // is in place already; a folder that cannot be flushed (some file
     // systems refuse) leaves it as durable as that system allows.
-    std::string folder = FolderPrefix(target);
-    if (folder.empty()) folder = ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
+    const int folder = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      ::fsync(folder);
+      ::close(folder);
     }
   }
   return Ok{};
 }
 
-void RemoveQuietly(const std::string& path) { ::unlink(path.c_str()); }
+void AtomicFile::Discard() noexcept {
+  if (!done_) {
+    InterruptionsBlocked blocked;
+    file_.Close();
+    if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
+    Unguard(guard_);
+    guard_ = -1;
+    temp_.clear();
+    done_ = true;
+  }
+  if (folder_ >= 0) {
+    ::close(folder_);
+    folder_ = -1;
+  }
+}
+
+void GuardTemporaryFiles() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+
+  struct sigaction remove {};
+  remove.sa_handler = RemoveGuardedFilesAndEnd;
+  sigemptyset(&remove.sa_mask);
+  for (int signal : kInterruptions) sigaddset(&remove.sa_mask, signal);
+  remove.sa_flags = SA_RESETHAND;
+  for (int signal : kInterruptions) {
+    // A signal the caller had ignored (nohup, a background job) stays so.
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &remove, nullptr);
+  }
+}
+
+namespace detail {
+
+std::string FolderPrefix(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 std::optional<Status> KernelCopy(File& in, File& out) {
 #ifdef __linux__

@@ -1,6 +1,7 @@
 #pragma once
-// What file.cpp needs of the system beside File itself; file_posix.cpp and
-// file_win32.cpp implement it. Not for use outside the platform layer.
+// What file.cpp needs of the system beside File itself, and what the
+// systems' own files share; file_posix.cpp and file_win32.cpp implement the
+// rest. Not for use outside the platform layer.
 #include <optional>
 #include <string>
 
@@ -8,15 +9,6 @@
 #include "platform/reasons.h"
 
 namespace platform::detail {
-
-// Whether two paths name one file by their names alone.
-bool SameName(const std::string& a, const std::string& b);
-
-// Moves temp over target in one step as far as the file system allows;
-// durable also makes the move itself last where the system needs to be told
-// (POSIX: the folder is flushed). Errors name target.
-Status MoveOver(const std::string& temp, const std::string& target, bool durable);
-void RemoveQuietly(const std::string& path);
 
 // Copies the rest of in to out inside the kernel where the system can;
 // nullopt where it cannot for these files, and the caller copies through
@@ -26,5 +18,18 @@ std::optional<Status> KernelCopy(File& in, File& out);
 // The folder part of path, with its last separator ("" for a bare name),
 // ready to have a file name appended.
 std::string FolderPrefix(const std::string& path);
+
+// A new name for a temporary file: "~cg", five random letters and digits,
+// ".tmp". Short whatever the target's name (a legal target must not fail
+// for the temporary name's length), and in the 8.3 form every Windows file
+// system takes as it is.
+std::string TemporaryName();
+// How many names an AtomicFile tries before it gives up: another's name is
+// met only by chance.
+inline constexpr int kTemporaryNameTries = 16;
+
+// Whether AtomicFile is to act as on a file system that cannot remove its
+// temporary file for it (ForceNamedTemporaryFiles).
+bool NamedTemporaryFilesForced();
 
 }  // namespace platform::detail

@@ -1,10 +1,18 @@
 // Win32 files: opened with share mode 0, so while a command has a file open
 // no other program can open it, and a file another program holds open
-// cannot be opened here (reason::kBusy).
+// cannot be opened here (reason::kBusy). Paths reach the system through its
+// wide calls in the \\?\ form (SystemPath): any path Windows can hold works,
+// however far beyond MAX_PATH it reaches.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/encoding.h"
 #include "platform/file.h"
@@ -42,6 +50,23 @@ std::string ReasonFor(DWORD err) {
   }
 }
 
+// A name too long for the file system is told apart from one that is not
+// there: Windows file systems hold names of up to 255 characters and paths
+// of up to 32767, and not every system says so when one is longer (Wine 8
+// says "file not found").
+std::string ReasonFor(DWORD err, const std::string& path) {
+  if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME) {
+    const std::wstring wide = AnsiToWide(path);
+    std::size_t name = 0;
+    for (wchar_t c : wide) {
+      name = c == L'\\' || c == L'/' ? 0 : name + 1;
+      if (name > 255) return reason::kNameTooLong;
+    }
+    if (wide.size() > 32767) return reason::kNameTooLong;
+  }
+  return ReasonFor(err);
+}
+
 bool IsValid(void* h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
 
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOfHandle(HANDLE h) {
@@ -61,6 +86,33 @@ FileTime ModifiedFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
       static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime)};
 }
 
+// The full path of path as the system makes it (the current folder and
+// drive put in front, "." and ".." resolved, "/" made "\"); empty when the
+// system cannot make one.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  full.resize(length < needed ? length : 0);
+  return full;
+}
+
+// The path as the wide calls take it, whatever its length: the ANSI bytes
+// made wide, made a full path and put in the \\?\ form, which the system
+// takes as it stands, without the limit of MAX_PATH. Devices (NUL, COM1)
+// and paths in a system form already stay as they are.
+std::wstring SystemPath(const std::string& path) {
+  const std::wstring wide = AnsiToWide(path);
+  if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
+  const std::wstring full = FullPath(wide);
+  // A path the system cannot make full: the call that gets it says why.
+  if (full.empty()) return wide;
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 // The later of the content's last change and the file's (ChangeTime: its
 // name and attributes too).
 FileTime ChangedFromHandle(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info) {
@@ -74,7 +126,7 @@ FileTime ChangedFromHandle(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info) {
 // kind of sharing allowed: this looks at a file even while another program
 // holds it open, and changes nothing. Empty for anything but a disk file.
 UniqueHandle OpenToLookAt(const std::string& path) {
-  UniqueHandle h(CreateFileA(path.c_str(), 0,
+  UniqueHandle h(CreateFileW(SystemPath(path).c_str(), 0,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (h && GetFileType(h.get()) != FILE_TYPE_DISK) h.reset();
@@ -88,21 +140,108 @@ std::optional<BY_HANDLE_FILE_INFORMATION> InfoOf(const std::string& path) {
   return InfoOfHandle(h.get());
 }
 
-// A name the system compares as it opens files: the full path, case ignored
-// as the file system ignores it.
-std::wstring FullPath(const std::string& path) {
-  const std::wstring wide = AnsiToWide(path);
-  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return wide;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-  full.resize(length < needed ? length : 0);
-  return full.empty() ? wide : full;
+// The folder a file is to be made in, as the user knows it: the folder part
+// of path, or the full path of the current folder for a bare name (of the
+// drive's for "C:name").
+std::string FolderName(const std::string& path) {
+  std::string folder = detail::FolderPrefix(path);
+  if (folder.empty() || folder.back() == ':') {
+    const std::wstring full = FullPath(AnsiToWide(folder.empty() ? std::string(".") : folder));
+    return full.empty() ? std::string(".") : WideToAnsi(full);
+  }
+  // A root ("\", "C:\") keeps its separator; other folders lose it.
+  const bool root = folder.size() == 1 || (folder.size() == 3 && folder[1] == ':');
+  if (!root) folder.pop_back();
+  return folder;
+}
+
+// A file that cannot be made for lack of rights is the folder's fault, not
+// the fault of the file the user asked for.
+Error CreationFailure(DWORD err, const std::string& target) {
+  if (err == ERROR_ACCESS_DENIED)
+    return Error{"", FolderName(target), reason::kCannotCreateInFolder};
+  return Error{"", target, ReasonFor(err, target)};
+}
+
+// Marks the file open as h to be deleted when it is closed, or no longer.
+// The handle needs DELETE access.
+bool MarkForDeletion(HANDLE h, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Moves the file open as h over target (a system path) through the handle
+// itself: no second open, which share mode 0 would refuse. The handle
+// needs DELETE access.
+bool MoveOver(HANDLE h, const std::wstring& target) {
+  const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
+                                    sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(rename->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
+  return SetFileInformationByHandle(h, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+}
+
+// The temporary files that could not be marked for deletion, for the
+// console's handler, which runs on a thread of its own: their open handles
+// and system paths. takenByHandler tells an AtomicFile that the handler
+// has closed its file.
+struct GuardedFile {
+  bool used = false;
+  bool takenByHandler = false;
+  HANDLE handle = nullptr;
+  std::wstring path;
+};
+std::mutex guardedMutex;
+GuardedFile guardedFiles[8];
+
+// The place taken for the file; -1 when every place is taken (the file is
+// then removed by its AtomicFile only).
+int Guard(HANDLE h, std::wstring path) {
+  const std::lock_guard lock(guardedMutex);
+  for (int i = 0; i < static_cast<int>(std::size(guardedFiles)); ++i) {
+    if (guardedFiles[i].used) continue;
+    guardedFiles[i] = GuardedFile{true, false, h, std::move(path)};
+    return i;
+  }
+  return -1;
+}
+
+// Frees the place; false when the console's handler has closed and removed
+// the file already.
+bool Unguard(int place) {
+  if (place < 0) return true;
+  const std::lock_guard lock(guardedMutex);
+  const bool ours = !guardedFiles[place].takenByHandler;
+  guardedFiles[place] = GuardedFile{};
+  return ours;
+}
+
+BOOL WINAPI RemoveGuardedFiles(DWORD event) {
+  {
+    const std::lock_guard lock(guardedMutex);
+    for (GuardedFile& guarded : guardedFiles) {
+      if (!guarded.used || guarded.takenByHandler) continue;
+      // Share mode 0: the file cannot be deleted by name while it is open.
+      CloseHandle(guarded.handle);
+      DeleteFileW(guarded.path.c_str());
+      guarded.takenByHandler = true;
+    }
+  }
+  // Ctrl+C and Ctrl+Break end the process with the status Windows gives it
+  // (Wine 8 would end it with 0, as if the work had been done). A closed
+  // console or a logoff ends it once the handlers have run.
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) ExitProcess(STATUS_CONTROL_C_EXIT);
+  return FALSE;
 }
 
 }  // namespace
 
-Error File::LastFailure() const { return Failure(ReasonFor(GetLastError())); }
+Error File::LastFailure() const { return Failure(ReasonFor(GetLastError(), shownAs_)); }
 
 File::~File() {
   if (IsValid(handle_)) CloseHandle(handle_);
@@ -111,16 +250,17 @@ File::~File() {
 Result<File> File::OpenRead(const std::string& path) {
   File f;
   f.shownAs_ = path;
-  f.handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  const std::wstring system = SystemPath(path);
+  f.handle_ = CreateFileW(system.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (!IsValid(f.handle_)) {
     const DWORD err = GetLastError();
     // A folder cannot be opened as a file: say so rather than "no access".
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(system.c_str());
     if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
       return f.Failure(reason::kIsFolder);
-    return f.Failure(ReasonFor(err));
+    return f.Failure(ReasonFor(err, path));
   }
   // Devices (CON, NUL, AUX, COM1, ...) and pipes open like files; reading
   // them waits for input or never ends.
@@ -138,8 +278,8 @@ Result<File> File::CreateNew(const std::string& path, const std::string& shownAs
   File f;
   f.shownAs_ = shownAs;
   // CREATE_NEW fails on any existing name, a link included.
-  f.handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  f.handle_ = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (!IsValid(f.handle_)) return f.LastFailure();
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(f.handle_);
   if (!info) return f.LastFailure();
@@ -200,14 +340,93 @@ std::optional<FileTime> ChangedTimeOf(const std::string& path) {
   return ChangedFromHandle(h.get(), *info);
 }
 
-namespace detail {
-
 bool SameName(const std::string& a, const std::string& b) {
-  const std::wstring fullA = FullPath(a);
-  const std::wstring fullB = FullPath(b);
+  std::wstring fullA = AnsiToWide(a);
+  std::wstring fullB = AnsiToWide(b);
+  if (std::wstring full = FullPath(fullA); !full.empty()) fullA = std::move(full);
+  if (std::wstring full = FullPath(fullB); !full.empty()) fullB = std::move(full);
   return CompareStringOrdinal(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(),
                               static_cast<int>(fullB.size()), TRUE) == CSTR_EQUAL;
 }
+
+Result<AtomicFile> AtomicFile::Create(const std::string& target) {
+  AtomicFile atomic;
+  atomic.target_ = target;
+  File& file = atomic.file_;
+  file.shownAs_ = target;
+  const std::string folder = detail::FolderPrefix(target);
+  for (int attempt = 1; !IsValid(file.handle_); ++attempt) {
+    std::string name = folder + detail::TemporaryName();
+    // DELETE: to be marked for deletion, and moved over target through this
+    // very handle.
+    file.handle_ = CreateFileW(SystemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (IsValid(file.handle_)) {
+      atomic.temp_ = std::move(name);
+    } else {
+      const DWORD err = GetLastError();
+      if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) ||
+          attempt >= detail::kTemporaryNameTries)
+        return CreationFailure(err, target);
+    }
+  }
+  // Marked for deletion while it is written, the file goes with the last
+  // handle to it, however the process ends: killed, crashed, interrupted.
+  if (!detail::NamedTemporaryFilesForced())
+    atomic.deletePending_ = MarkForDeletion(file.handle_, true);
+  if (!atomic.deletePending_) atomic.guard_ = Guard(file.handle_, SystemPath(atomic.temp_));
+  const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(file.handle_);
+  if (!info) return file.LastFailure();
+  file.id_ = IdFromInfo(*info);
+  return atomic;
+}
+
+Status AtomicFile::Commit(Durability durability) {
+  const bool durable = durability == Durability::kDurable;
+  if (durable) {
+    if (auto flushed = file_.Flush(); !flushed) return flushed;
+  }
+  if (deletePending_) {
+    if (!MarkForDeletion(file_.handle_, false)) return file_.LastFailure();
+    deletePending_ = false;
+  }
+  if (!MoveOver(file_.handle_, SystemPath(target_))) {
+    const DWORD err = GetLastError();
+    Discard();
+    return Error{"", target_, ReasonFor(err, target_)};
+  }
+  done_ = true;
+  temp_.clear();
+  if (!Unguard(std::exchange(guard_, -1))) {
+    // Interrupted meanwhile: the console's handler has closed the file.
+    file_.handle_ = INVALID_HANDLE_VALUE;
+    return Ok{};
+  }
+  // The move goes to the disk with the file's own metadata, as
+  // MOVEFILE_WRITE_THROUGH has MoveFileEx do it.
+  if (durable) FlushFileBuffers(file_.handle_);
+  return file_.Close();
+}
+
+void AtomicFile::Discard() noexcept {
+  if (done_) return;
+  done_ = true;
+  if (!Unguard(std::exchange(guard_, -1))) {
+    // The console's handler has closed and removed the file.
+    file_.handle_ = INVALID_HANDLE_VALUE;
+    temp_.clear();
+    return;
+  }
+  if (IsValid(file_.handle_) && !deletePending_ && !detail::NamedTemporaryFilesForced())
+    deletePending_ = MarkForDeletion(file_.handle_, true);
+  file_.Close();
+  if (!deletePending_ && !temp_.empty()) DeleteFileW(SystemPath(temp_).c_str());
+  temp_.clear();
+}
+
+void GuardTemporaryFiles() { SetConsoleCtrlHandler(RemoveGuardedFiles, TRUE); }
+
+namespace detail {
 
 std::string FolderPrefix(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
@@ -216,15 +435,6 @@ std::string FolderPrefix(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
   return {};
 }
-
-Status MoveOver(const std::string& temp, const std::string& target, bool durable) {
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
-  if (!MoveFileExA(temp.c_str(), target.c_str(), flags))
-    return Error{"", target, ReasonFor(GetLastError())};
-  return Ok{};
-}
-
-void RemoveQuietly(const std::string& path) { DeleteFileA(path.c_str()); }
 
 std::optional<Status> KernelCopy(File&, File&) { return std::nullopt; }
 

@@ -11,6 +11,8 @@ namespace platform::reason {
 inline constexpr char kFileNotFound[] = "файл не найден";
 inline constexpr char kPathNotFound[] = "путь не найден";
 inline constexpr char kAccessDenied[] = "нет доступа";
+// A file cannot be made in the folder named (the folder is not writable).
+inline constexpr char kCannotCreateInFolder[] = "нет права создавать файлы в этой папке";
 inline constexpr char kAlreadyExists[] = "файл уже существует";
 inline constexpr char kBusy[] = "файл занят другой программой";
 inline constexpr char kDiskFull[] = "нет места на диске";
@@ -26,6 +28,9 @@ inline constexpr char kOutOfMemory[] = "недостаточно памяти";
 inline constexpr char kIsFolder[] = "это папка, а не файл";
 inline constexpr char kIsLink[] = "это ссылка, а не файл";
 inline constexpr char kNotRegularFile[] = "это не обычный файл";
+// Another name of the project file (a hard link): writing it would replace
+// the project.
+inline constexpr char kSameFileAsProject[] = "это тот же файл, что и файл проекта";
 inline constexpr char kTooLarge[] = "файл слишком велик";
 inline constexpr char kNotAProgram[] = "файл не является программой Windows";
 inline constexpr char kNoAssociation[] = "нет программы для этого типа файлов";

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "platform/encoding.h"
 #endif
 
@@ -78,9 +80,24 @@ bool Exists(const std::string& path) { return fs::exists(FromNarrow(path)); }
 
 std::string ListDir(const std::string& dir) {
   std::set<std::string> names;
+#ifdef _WIN32
+  // The runtime's folder search stops at MAX_PATH; the system's own, given
+  // the \\?\ form, does not.
+  std::wstring folder = fs::absolute(FromNarrow(dir)).native();
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list " + dir);
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.insert(ToNarrow(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+#else
   for (const auto& e : fs::directory_iterator(FromNarrow(dir))) {
     names.insert(ToNarrow(e.path().filename()));
   }
+#endif
   std::string out;
   for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
   return out;

@@ -4,9 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <regex>
 
+#include "colony/gluer.h"
+#include "colony/locator.h"
 #include "platform/file.h"
+#include "project/project_file.h"
 #include "error_text.h"
 #include "temp_dir.h"
 
@@ -16,6 +21,23 @@ namespace {
 using testing_support::ListDir;
 using testing_support::ReadFile;
 using testing_support::TempDir;
+
+// Windows lists a file marked for deletion until it is closed.
+#ifdef _WIN32
+constexpr bool kNamesAlwaysShow = true;
+#else
+constexpr bool kNamesAlwaysShow = false;
+#endif
+
+// AtomicFiles as on a file system that cannot remove their temporary files
+// for them, for as long as it lives.
+class NamedTemporaryFiles {
+ public:
+  explicit NamedTemporaryFiles(bool named) { detail::ForceNamedTemporaryFiles(named); }
+  ~NamedTemporaryFiles() { detail::ForceNamedTemporaryFiles(false); }
+  NamedTemporaryFiles(const NamedTemporaryFiles&) = delete;
+  NamedTemporaryFiles& operator=(const NamedTemporaryFiles&) = delete;
+};
 
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
@@ -103,24 +125,33 @@ TEST(ChunkReader, EndsExactlyAtTheSizeAtEveryBufferBoundary) {
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndLeavesNothingElse) {
   TempDir dir;
   const std::string target = dir.Write("army.txp", "old");
-  for (auto durability : {AtomicFile::Durability::kDerived, AtomicFile::Durability::kDurable}) {
-    {
+  for (bool named : {false, true}) {
+    NamedTemporaryFiles naming(named);
+    // What the folder shows while the new content is written: on Linux the
+    // temporary file has a name only where it has to; on Windows it is
+    // there, marked for deletion.
+    const std::regex whileWritten(kNamesAlwaysShow || named ? "army\\.txp ~cg[0-9a-z]{5}\\.tmp"
+                                                            : "army\\.txp");
+    for (auto durability : {AtomicFile::Durability::kDerived, AtomicFile::Durability::kDurable}) {
+      SCOPED_TRACE(named ? "named" : "the system's own");
+      {
+        auto file = AtomicFile::Create(target);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->file().Write("never", 5));
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_TRUE(std::regex_match(ListDir(dir.dir()), whileWritten)) << ListDir(dir.dir());
+      }  // left without Commit: the temporary file goes
+      EXPECT_EQ(ReadFile(target), "old");
+      EXPECT_EQ(ListDir(dir.dir()), "army.txp");
+
       auto file = AtomicFile::Create(target);
       ASSERT_TRUE(file);
-      ASSERT_TRUE(file->file().Write("never", 5));
-      EXPECT_EQ(ReadFile(target), "old");
-      EXPECT_EQ(ListDir(dir.dir()).substr(0, 21), "army.txp ~ColonyGlue-");
-    }  // left without Commit: the temporary file goes
-    EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(ListDir(dir.dir()), "army.txp");
-
-    auto file = AtomicFile::Create(target);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->file().Write("new", 3));
-    ASSERT_TRUE(file->Commit(durability));
-    EXPECT_EQ(ReadFile(target), "new");
-    EXPECT_EQ(ListDir(dir.dir()), "army.txp");
-    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+      ASSERT_TRUE(file->file().Write("new", 3));
+      ASSERT_TRUE(file->Commit(durability));
+      EXPECT_EQ(ReadFile(target), "new");
+      EXPECT_EQ(ListDir(dir.dir()), "army.txp");
+      ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    }
   }
 }
 
@@ -145,6 +176,117 @@ TEST(AtomicFile, ALongLegalNameIsNotMadeTooLongByTheTemporaryOne) {
   const std::string target = dir.Path(std::string(251, 'n') + ".txc");
   ASSERT_TRUE(WriteFileAtomically(target, "glued"));
   EXPECT_EQ(ReadFile(target), "glued");
+}
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+// Far beyond MAX_PATH. Windows holds paths of up to 32767 characters, but
+// Wine, which runs these tests, keeps to the Unix limit of 4096 bytes for
+// the path it makes of a Windows one.
+constexpr std::size_t kLongestPath = 3000;
+#else
+constexpr char kSeparator = '/';
+// PATH_MAX with its terminating zero.
+constexpr std::size_t kLongestPath = 4095;
+#endif
+
+// A new folder inside dir whose path, with its last separator, is length
+// characters long, made of folders of up to 200 characters.
+std::string FolderOfLength(const TempDir& dir, std::size_t length) {
+  std::string folder = dir.dir();
+  char letter = 'a';
+  std::size_t left = length - folder.size();  // the last separator included
+  while (left > 1) {
+    const std::size_t name = left > 202 ? 200 : left - 2;
+    folder += kSeparator + std::string(name, letter++);
+    left -= name + 1;
+  }
+  std::filesystem::create_directories(std::filesystem::path(folder));
+  return folder + kSeparator;
+}
+
+TEST(DeepPaths, SaveOpenGlueAndLocateWorkForEveryPathTheSystemHolds) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string project;  // its name
+  } cases[] = {
+      {"a folder 300 characters deep", FolderOfLength(dir, dir.dir().size() + 301), "p.txp"},
+      {"a project of the longest path", FolderOfLength(dir, kLongestPath - 5), "p.txp"},
+      {"a project of the longest name", FolderOfLength(dir, dir.dir().size() + 20),
+       std::string(251, 'p') + ".txp"},
+  };
+  for (const auto& c : cases) {
+    for (bool named : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (named ? ", named" : ""));
+      NamedTemporaryFiles naming(named);
+      const std::string project = c.folder + c.project;
+      const std::string a = c.folder + "a.txm";
+      const std::string b = c.folder + "b.txm";
+      ASSERT_TRUE(WriteFileAtomically(a, "a1\r\na2\r\n"));
+      ASSERT_TRUE(WriteFileAtomically(b, "b1\r\n"));
+      // A project holds paths of up to 1023 bytes: these are relative ones.
+      project::ProjectData data;
+      data.modules = {"a.txm", "b.txm"};
+      const Status saved = project::SaveProjectFile(project, data);
+      ASSERT_TRUE(saved) << testing_support::RenderBytes(saved.error());
+      auto loaded = project::LoadProjectFile(project);
+      ASSERT_TRUE(loaded) << testing_support::RenderBytes(loaded.error());
+      EXPECT_EQ(*loaded, data);
+
+      auto glued = colony::Glue(project, {a, b});
+      ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
+      EXPECT_EQ(*glued, colony::GluedColonyPath(project));
+      EXPECT_EQ(ReadFile(*glued), "a1\r\na2\r\nb1\r\n");
+      EXPECT_TRUE(IdOf(*glued));
+      EXPECT_TRUE(ModifiedTimeOf(*glued));
+      EXPECT_FALSE(SameFile(*glued, project));
+      auto located = colony::Locate({a, b}, 3);
+      ASSERT_TRUE(located) << testing_support::RenderBytes(located.error());
+      EXPECT_EQ(*located, (colony::Location{b, 1}));
+
+      const std::string colonyName = c.project.substr(0, c.project.size() - 1) + "c";
+      EXPECT_EQ(ListDir(c.folder), "a.txm b.txm " + std::min(colonyName, c.project) + " " +
+                                       std::max(colonyName, c.project));
+      std::filesystem::remove(std::filesystem::path(*glued));
+    }
+  }
+
+  // A path that is too long is named in the error, whoever made it so.
+  const std::string folder = FolderOfLength(dir, dir.dir().size() + 20);
+  const std::string a = dir.Write("a.txm", "a1\r\n");
+  const std::string tooLongName = std::string(252, 'p') + ".txp";  // 256 characters
+  const std::string project = folder + tooLongName;
+  const std::string colonyFile = colony::GluedColonyPath(project);
+  const std::string module = folder + std::string(252, 'm') + ".txm";
+#ifndef _WIN32
+  // (Windows' longest path is beyond what Wine can hold.)
+  const std::string deep = FolderOfLength(dir, kLongestPath - 5) + "pp.txp";  // one too many
+#endif
+  const struct {
+    const char* name;
+    std::function<Error()> fail;
+    std::string file;
+  } tooLong[] = {
+      {"save", [&] { return project::SaveProjectFile(project, {}).error(); }, project},
+      {"open", [&] { return project::LoadProjectFile(project).error(); }, project},
+      {"glue", [&] { return colony::Glue(project, {a}).error(); }, colonyFile},
+      {"a module",
+       [&] {
+         return colony::Glue(folder + "p.txp", {a, module}).error();
+       },
+       module},
+#ifndef _WIN32
+      {"open a path too deep", [&] { return project::LoadProjectFile(deep).error(); }, deep},
+#endif
+  };
+  for (const auto& c : tooLong) {
+    SCOPED_TRACE(c.name);
+    const Error error = c.fail();
+    EXPECT_EQ(error.file, c.file);
+    EXPECT_EQ(error.reason, "слишком длинное имя");
+  }
 }
 
 TEST(AtomicFile, FailuresNameTheTarget) {

@@ -1,12 +1,20 @@
 // Windows only: files another program holds open (share mode 0 on both
 // sides, as the game or an editor may hold them), names that differ only in
-// case, devices that open like files, and read-only leftovers.
+// case, devices that open like files, read-only leftovers, and processes
+// ended while they write a file.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "colony/locator.h"
 #include "colony/gluer.h"
+#include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/owners_win32.h"
 #include "project/project_file.h"
@@ -125,6 +133,161 @@ TEST(FileNames, ReadOnlyLeftoversDoNotBlockGlueOrSave) {
   for (const char* name : {"p.txc.tmp", "p.txp.tmp"})
     SetFileAttributesA(dir.Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc p.txc.tmp p.txp p.txp.tmp");
+}
+
+// A program started for a test: its standard handles are NUL, its folder
+// dir; it is ended when the test ends if it has not ended by then.
+class Started {
+ public:
+  Started(std::wstring commandLine, const std::string& dir) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    nul_.reset(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, OPEN_EXISTING, 0, nullptr));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul_.get();
+    PROCESS_INFORMATION info{};
+    const std::wstring folder = platform::AnsiToWide(dir);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        folder.c_str(), &startup, &info))
+      return;
+    process_.reset(info.hProcess);
+    CloseHandle(info.hThread);
+  }
+  ~Started() {
+    if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.get(), 99);
+      WaitForSingleObject(process_.get(), 30000);
+    }
+  }
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+
+  bool ok() const { return static_cast<bool>(process_); }
+  bool running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+  HANDLE process() const { return process_.get(); }
+  // The exit code once the process has ended, within 30 s.
+  std::optional<DWORD> Ended() const {
+    if (WaitForSingleObject(process_.get(), 30000) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+  }
+
+ private:
+  platform::UniqueHandle nul_;
+  platform::UniqueHandle process_;
+};
+
+// A console of this test's own for as long as it lives, which the programs
+// it starts share: Ctrl+C reaches them through it, and this process lets it
+// pass. The standard handles are kept as they were.
+class OwnConsole {
+ public:
+  OwnConsole() {
+    for (DWORD which : kStandard) kept_.push_back(GetStdHandle(which));
+    FreeConsole();
+    ok_ = AllocConsole() && SetConsoleCtrlHandler(LetPass, TRUE);
+  }
+  ~OwnConsole() {
+    SetConsoleCtrlHandler(LetPass, FALSE);
+    FreeConsole();
+    for (std::size_t i = 0; i < kept_.size(); ++i) SetStdHandle(kStandard[i], kept_[i]);
+  }
+  OwnConsole(const OwnConsole&) = delete;
+  OwnConsole& operator=(const OwnConsole&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr DWORD kStandard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  static BOOL WINAPI LetPass(DWORD) { return TRUE; }
+  std::vector<HANDLE> kept_;
+  bool ok_ = false;
+};
+
+// A path of the build as Wine shows it to Windows programs.
+std::wstring BuildPath(const char* path) {
+  std::wstring wide = platform::AnsiToWide(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return wide;
+}
+
+// Whether the folder holds a temporary file of AtomicFile's.
+bool HoldsTemporaryFile(const std::string& dir) {
+  WIN32_FIND_DATAW found{};
+  const std::wstring pattern = platform::AnsiToWide(dir) + L"\\~cg*.tmp";
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+// A module of size bytes that takes no room where the file system allows:
+// the file is only made that long.
+void WriteLongModule(const std::string& path, LONGLONG size) {
+  const platform::UniqueHandle h(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  ASSERT_TRUE(h && SetFilePointerEx(h.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(h.get()));
+}
+
+TEST(Interruptions, NothingIsLeftBesideTheColonyHoweverTheProcessEnds) {
+  enum class Program { kColonyGlue, kWriter, kNamedWriter };
+  enum class End { kTerminateProcess, kCtrlC };
+  const struct {
+    const char* name;
+    Program program;
+    End end;
+  } cases[] = {
+      {"colony glue, TerminateProcess", Program::kColonyGlue, End::kTerminateProcess},
+      {"colony glue, Ctrl+C", Program::kColonyGlue, End::kCtrlC},
+      {"a file marked for deletion, TerminateProcess", Program::kWriter, End::kTerminateProcess},
+      {"a named temporary file, Ctrl+C", Program::kNamedWriter, End::kCtrlC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string before = "p.txc";
+    dir.Write("p.txc", "earlier colony");
+    std::wstring commandLine;
+    if (c.program == Program::kColonyGlue) {
+      // 3 GB keep the glue writing long enough.
+      const std::string a = dir.Write("a.txm", "a\r\n");
+      WriteLongModule(dir.Path("big.txm"), LONGLONG{3} << 30);
+      project::ProjectData data;
+      data.modules = {a, dir.Path("big.txm")};
+      ASSERT_TRUE(project::SaveProjectFile(dir.Path("p.txp"), data));
+      before = "a.txm big.txm p.txc p.txp";
+      commandLine = L"\"" + BuildPath(COLONY_EXE) + L"\" glue p.txp";
+    } else {
+      commandLine = L"\"" + BuildPath(COLONY_TEMP_FILE_WRITER) + L"\" p.txc";
+      if (c.program == Program::kNamedWriter) commandLine += L" named";
+    }
+    std::optional<OwnConsole> console;
+    if (c.end == End::kCtrlC) {
+      console.emplace();
+      ASSERT_TRUE(console->ok());
+    }
+    Started started(commandLine, dir.dir());
+    ASSERT_TRUE(started.ok());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HoldsTemporaryFile(dir.dir()) && started.running() &&
+           std::chrono::steady_clock::now() < deadline)
+      Sleep(5);
+    ASSERT_TRUE(started.running()) << "ended before it was interrupted";
+    ASSERT_TRUE(HoldsTemporaryFile(dir.dir())) << "no temporary file within 30 s";
+    if (c.end == End::kTerminateProcess)
+      ASSERT_TRUE(TerminateProcess(started.process(), 7));
+    else
+      ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    const std::optional<DWORD> code = started.Ended();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, c.end == End::kTerminateProcess ? DWORD{7} : DWORD{STATUS_CONTROL_C_EXIT});
+    EXPECT_EQ(testing_support::ListDir(dir.dir()), before);
+    EXPECT_EQ(ReadFile(dir.Path("p.txc")), "earlier colony");
+  }
 }
 
 }  // namespace

@@ -126,6 +126,13 @@ TEST(Glue, RefusalsChangeNothing) {
          return std::vector<std::string>{d.Path("a.txm"), ""};
        },
        "Не удалось прочитать модуль №2", "", "путь к нему пуст"},
+      {"the colony's name is another name of the project (a hard link)",
+       [](const TempDir& d) {
+         fs::remove(d.Path("p.txc"));
+         fs::create_hard_link(d.Path("p.txp"), d.Path("p.txc"));
+         return std::vector<std::string>{d.Path("a.txm")};
+       },
+       kNotGlued, "p.txc", "это тот же файл, что и файл проекта"},
 #ifndef _WIN32
       {"the colony's name is a link to the project",
        [](const TempDir& d) {
