@@ -1,17 +1,37 @@
-// ColonyGlue.exe: the window and its message loop. Nothing is read from the
-// command line and nothing is loaded: every start begins from the defaults.
+// ColonyGlue.exe [PROJECT.txp]: the window and its message loop. Without an
+// argument every start begins from the defaults; with one, the window
+// opens that project as Open project would.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 
+#include <optional>
+#include <string>
+
+#include "platform/owners_win32.h"
 #include "ui/error_box.h"
 #include "ui/main_window.h"
 
 namespace {
 
+// The first argument of the program's command line, read as wide text so
+// that a path in any language arrives whole; nullopt without one. Any
+// further arguments are not looked at.
+std::optional<std::wstring> FirstArgument() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  const platform::UniqueLocal owned(arguments);
+  if (arguments == nullptr || count < 2) return std::nullopt;
+  return std::wstring(arguments[1]);
+}
+
 int RunMessageLoop(const ui::MainWindow& form) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // The keyboard's shortcuts come first, so that a key the module list
+    // gives a command to (Enter, Delete...) never reaches the list itself.
+    if (form.hwnd() && TranslateAcceleratorW(form.hwnd(), form.Shortcuts(), &message)) continue;
     // Tab and Shift+Tab move between the edit fields and the list as in a
     // dialog.
     if (form.hwnd() && IsDialogMessageW(form.hwnd(), &message)) continue;
@@ -33,8 +53,15 @@ int Run(HINSTANCE instance, int showCommand) {
                 MB_OK | MB_ICONERROR);
     return 1;
   }
+  // A project given on the command line is opened before the window shows,
+  // so that it appears where the project puts it.
+  std::optional<std::wstring> failure;
+  if (const std::optional<std::wstring> project = FirstArgument()) {
+    failure = form.OpenFromCommandLine(*project);
+  }
   ShowWindow(form.hwnd(), showCommand);
   UpdateWindow(form.hwnd());
+  if (failure) ui::ShowErrorBox(form.hwnd(), *failure);
   return RunMessageLoop(form);
 }
 

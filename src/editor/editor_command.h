@@ -1,7 +1,8 @@
 #pragma once
-// The parameters Far's editor is started with. The module path is quoted as
-// platform::QuoteArgument does, so a path with spaces arrives as one
-// argument; a path holding a double quote is refused.
+// The parameters Far's editor is started with: "/e" and the module path as
+// it stands, as Far has always been given it. Only a path holding a space
+// or a tab, which would split there, is quoted as platform::QuoteArgument
+// quotes it. A path holding a double quote is refused either way.
 #include <cstdint>
 #include <string>
 
@@ -9,9 +10,9 @@
 
 namespace editor {
 
-// "/e<line> "<module>"": open the module at a line.
+// "/e<line> <module>": open the module at a line.
 platform::Result<std::string> EditorParametersAtLine(const std::string& module, std::int32_t line);
-// "/e "<module>"": open the module.
+// "/e <module>": open the module.
 platform::Result<std::string> EditorParameters(const std::string& module);
 
 }  // namespace editor

@@ -4,6 +4,8 @@
 //
 //   UniqueHandle   a kernel handle (CloseHandle)
 //   UniqueImageList, UniqueDrop     an image list, a dropped-files handle
+//   UniqueAccelerators  an accelerator table made in code
+//   UniqueLocal    memory the system handed out with LocalAlloc (LocalFree)
 //   UniqueGdi<T>   a GDI object (DeleteObject), UniqueDc a memory DC
 //   WindowDc       a window's DC got with GetDC (ReleaseDC)
 //   Selected       an object selected into a DC for a while (SelectObject)
@@ -73,6 +75,8 @@ inline void DeleteGdiObject(HGDIOBJ object) noexcept { DeleteObject(object); }
 using UniqueHandle = Owned<owners::HandleTraits>;
 using UniqueImageList = Owned<owners::NullIsNone<HIMAGELIST, ImageList_Destroy>>;
 using UniqueDrop = Owned<owners::NullIsNone<HDROP, DragFinish>>;
+using UniqueAccelerators = Owned<owners::NullIsNone<HACCEL, DestroyAcceleratorTable>>;
+using UniqueLocal = Owned<owners::NullIsNone<HLOCAL, LocalFree>>;
 using UniqueDc = Owned<owners::NullIsNone<HDC, DeleteDC>>;
 template <class T>
 using UniqueGdi = Owned<owners::NullIsNone<T, owners::DeleteGdiObject>>;

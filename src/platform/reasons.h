@@ -34,6 +34,9 @@ inline constexpr char kSameFileAsProject[] = "это тот же файл, чт�
 inline constexpr char kTooLarge[] = "файл слишком велик";
 inline constexpr char kNotAProgram[] = "файл не является программой Windows";
 inline constexpr char kNoAssociation[] = "нет программы для этого типа файлов";
+// A path with a character the system's ANSI code page cannot hold: it could
+// not be handed on as it stands.
+inline constexpr char kOutsideCodePage[] = "в нём есть символы вне кодовой страницы системы";
 inline constexpr char kNoAnswer[] = "программа не ответила";
 inline constexpr char kLibraryMissing[] = "не найдена нужная библиотека";
 inline constexpr char kOutputClosed[] = "вывод закрыт";

@@ -13,14 +13,16 @@ namespace platform {
 inline constexpr int kShowHidden = 0;  // SW_HIDE
 inline constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 
-// ShellExecuteA with owner, verb, file and parameters as ANSI code
-// page bytes, no working directory and showCommand (SW_*). A failure comes
-// back with file set and reason a short Russian phrase; what is left to the
-// caller, which knows what it was starting.
+// ShellExecuteExA with owner, verb, file and parameters as ANSI code
+// page bytes, no working directory and showCommand (SW_*), and
+// SEE_MASK_FLAG_NO_UI: the system shows no box of its own when the start
+// fails. A failure comes back with file set and reason a short Russian
+// phrase; what is left to the caller, which knows what it was starting.
 Status ShellOpen(WindowId owner, const std::string& verb, const std::string& file,
                  const std::string& parameters, int showCommand);
 
-// The reason for a ShellExecute result of 32 or less (SE_ERR_* / ERROR_*).
+// The reason for a ShellExecute result of 32 or less (SE_ERR_* / ERROR_*),
+// or for the error ShellExecuteEx left (ERROR_*).
 std::string ShellErrorReason(long long code);
 
 }  // namespace platform

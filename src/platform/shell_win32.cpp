@@ -31,12 +31,22 @@ std::string ShellErrorReason(long long code) {
 
 Status ShellOpen(WindowId owner, const std::string& verb, const std::string& file,
                  const std::string& parameters, int showCommand) {
-  const HINSTANCE result =
-      ShellExecuteA(HwndOf(owner), verb.c_str(), file.c_str(),
-                    parameters.empty() ? nullptr : parameters.c_str(), nullptr, showCommand);
-  // The result is an HINSTANCE only for 16-bit compatibility; it is a number.
-  const auto code = static_cast<long long>(reinterpret_cast<INT_PTR>(result));
-  if (code > 32) return Ok{};
+  SHELLEXECUTEINFOA start{};
+  start.cbSize = sizeof start;
+  // No box of the system's own when the start fails: the caller tells the
+  // user, once, in the program's words.
+  start.fMask = SEE_MASK_FLAG_NO_UI;
+  start.hwnd = HwndOf(owner);
+  start.lpVerb = verb.c_str();
+  start.lpFile = file.c_str();
+  start.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+  start.lpDirectory = nullptr;
+  start.nShow = showCommand;
+  if (ShellExecuteExA(&start)) return Ok{};
+  // On failure hInstApp holds the SE_ERR_ code ShellExecuteA would have
+  // returned. It is an HINSTANCE only for 16-bit compatibility; it is a
+  // number.
+  const auto code = static_cast<long long>(reinterpret_cast<INT_PTR>(start.hInstApp));
   return Error{"", file, ShellErrorReason(code)};
 }
 

@@ -40,10 +40,14 @@ void ShowErrorBox(HWND owner, const std::wstring& message) {
               MB_OK | MB_ICONERROR);
 }
 
+std::wstring ErrorText(const platform::Error& error) {
+  return platform::Render<std::wstring>(
+      error, [](std::string_view text) { return platform::Utf8ToWide(text); },
+      [](std::string_view text) { return platform::AnsiToWide(text); });
+}
+
 void ShowErrorBox(HWND owner, const platform::Error& error) {
-  ShowErrorBox(owner, platform::Render<std::wstring>(
-                          error, [](std::string_view text) { return platform::Utf8ToWide(text); },
-                          [](std::string_view text) { return platform::AnsiToWide(text); }));
+  ShowErrorBox(owner, ErrorText(error));
 }
 
 bool AskYesNo(HWND owner, const std::wstring& question) {

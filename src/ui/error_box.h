@@ -15,6 +15,10 @@ namespace ui {
 // Every box of the program is shown under it.
 std::wstring ApplicationTitle();
 
+// An error as the box tells it: "<what> <file>: <reason>", without the
+// full stop the box adds.
+std::wstring ErrorText(const platform::Error& error);
+
 void ShowErrorBox(HWND owner, const std::wstring& message);
 void ShowErrorBox(HWND owner, const platform::Error& error);
 // What a handler threw: a platform::Error as above, a std::exception its

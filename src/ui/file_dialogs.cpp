@@ -7,9 +7,8 @@
 
 #include <vector>
 
-#include "platform/encoding.h"
 #include "platform/owners_win32.h"
-#include "ui/error_box.h"
+#include "ui/ansi_path.h"
 
 namespace ui {
 namespace {
@@ -48,14 +47,7 @@ std::optional<std::string> Choose(HWND owner, const FileDialog& dialog, const wc
   // resolving here gives the same answer on both.
   if (kind == Kind::kOpen) path = ResolveShortcut(path);
 
-  bool lost = false;
-  std::string ansi = platform::WideToAnsi(path, &lost);
-  if (lost) {
-    ShowErrorBox(owner, L"Путь " + path +
-                            L" нельзя передать: в нём есть символы вне кодовой страницы системы");
-    return std::nullopt;
-  }
-  return ansi;
+  return AnsiPathOrRefuse(owner, path);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@
 // has no command: it can be pressed and does nothing. The toolbar has always
 // had it, so it stays.
 #define IDM_BLANK_PAGE_BUTTON 212
+// Enter in the module list: the selected module opened in the editor, as a
+// double click opens it.
+#define IDM_OPEN_MODULE_IN_EDITOR 213
 
 // The timer of the game's window watcher.
 #define IDT_WATCHER 1

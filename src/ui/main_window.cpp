@@ -1,9 +1,12 @@
 #include "ui/main_window.h"
 
 #include <windowsx.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "colony/gluer.h"
 #include "colony/line_number.h"
@@ -11,9 +14,11 @@
 #include "editor/launcher.h"
 #include "game/launcher.h"
 #include "platform/encoding.h"
+#include "platform/reasons.h"
 #include "platform/window_win32.h"
 #include "project/module_list.h"
 #include "project/project_state.h"
+#include "ui/ansi_path.h"
 #include "ui/controls.h"
 #include "ui/error_box.h"
 #include "ui/file_dialogs.h"
@@ -21,6 +26,7 @@
 #include "ui/input_query.h"
 #include "ui/path_rows.h"
 #include "ui/pictures.h"
+#include "ui/shortcut_keys.h"
 #include "ui/tool_bar.h"
 
 // Hands a message cracked by <windowsx.h> to the member function of the
@@ -38,6 +44,31 @@ std::string EditText(HWND edit) { return platform::WideToAnsi(WindowText(edit));
 
 void SetEditText(HWND edit, const std::string& ansi) {
   SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsProjectFile(const std::wstring& path) {
+  constexpr std::wstring_view kExtension = L".txp";
+  if (path.size() < kExtension.size()) return false;
+  return CompareStringOrdinal(path.c_str() + path.size() - kExtension.size(),
+                              static_cast<int>(kExtension.size()), kExtension.data(),
+                              static_cast<int>(kExtension.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The full path of a path given relative to the current folder; the path
+// as it stands when the system cannot make one.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  return full;
 }
 
 }  // namespace
@@ -104,6 +135,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HANDLE_MSG(hwnd_, WM_NOTIFY, FORWARD_TO(OnNotify));
     HANDLE_MSG(hwnd_, WM_DRAWITEM, FORWARD_TO(OnDrawItem));
     HANDLE_MSG(hwnd_, WM_TIMER, FORWARD_TO(OnTimer));
+    HANDLE_MSG(hwnd_, WM_DROPFILES, FORWARD_TO(OnDropFiles));
     HANDLE_MSG(hwnd_, WM_ACTIVATE, FORWARD_TO(OnActivate));
     HANDLE_MSG(hwnd_, WM_SETFOCUS, FORWARD_TO(OnSetFocus));
     HANDLE_MSG(hwnd_, WM_DESTROY, FORWARD_TO(OnDestroy));
@@ -138,6 +170,12 @@ bool MainWindow::OnCreate(HWND, LPCREATESTRUCTW) {
   SetWindowTextW(editorEdit_, platform::Utf8ToWide(project::kDefaultEditor).c_str());
   focus_ = opponentEdit_;
   Layout();
+
+  windowKeys_ = CreateShortcuts(false);
+  moduleListKeys_ = CreateShortcuts(true);
+  if (!windowKeys_ || !moduleListKeys_) return false;
+  // Files dropped anywhere on the window come to it as WM_DROPFILES.
+  DragAcceptFiles(hwnd_, TRUE);
   return true;
 }
 
@@ -212,6 +250,7 @@ void MainWindow::OnCommand(int id, UINT code, HWND) {
     case IDL_MODULES:
       if (code == LBN_DBLCLK) OnOpenModuleInEditor();
       break;
+    case IDM_OPEN_MODULE_IN_EDITOR: OnOpenModuleInEditor(); break;
   }
 }
 
@@ -226,6 +265,19 @@ void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT* item) {
 
 void MainWindow::OnTimer(HWND, UINT id) {
   if (id == IDT_WATCHER) OnWatchTick();
+}
+
+void MainWindow::OnDropFiles(HWND, HDROP drop) {
+  const platform::UniqueDrop dropped(drop);
+  std::vector<std::wstring> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+    paths.push_back(std::move(path));
+  }
+  DropFiles(paths);
 }
 
 void MainWindow::OnActivate(HWND, UINT state, HWND, BOOL minimized) {
@@ -269,11 +321,17 @@ void MainWindow::SetGeometryStepwise(const project::Geometry& wanted) {
   }
 }
 
-std::string MainWindow::OpponentPath() const { return EditText(opponentEdit_); }
-
-std::string MainWindow::GamePath() const { return EditText(gameEdit_); }
-
-std::string MainWindow::EditorPath() const { return EditText(editorEdit_); }
+std::optional<std::string> MainWindow::FieldPath(HWND edit) const {
+  const std::wstring text = WindowText(edit);
+  // The program's own placeholder ("Вражья колонния") was never typed and
+  // names no file: it is passed on as it always was, whatever the code page
+  // makes of it.
+  const char* placeholder = edit == opponentEdit_ ? project::kDefaultOpponent
+                            : edit == gameEdit_   ? project::kDefaultGame
+                                                  : project::kDefaultEditor;
+  if (text == platform::Utf8ToWide(placeholder)) return platform::WideToAnsi(text);
+  return AnsiPathOrRefuse(hwnd_, text);
+}
 
 void MainWindow::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -286,8 +344,8 @@ void MainWindow::SetCaption(const std::string& caption) {
 }
 
 project::ProjectData MainWindow::Snapshot() const {
-  return project::ProjectData{Geometry(), OpponentPath(), GamePath(), EditorPath(),
-                              project::Items(modules_)};
+  return project::ProjectData{Geometry(), EditText(opponentEdit_), EditText(gameEdit_),
+                              EditText(editorEdit_), project::Items(modules_)};
 }
 
 platform::Status MainWindow::OpenProject(const std::string& path) {
@@ -302,21 +360,75 @@ platform::Status MainWindow::OpenProject(const std::string& path) {
   return platform::Ok{};
 }
 
+std::optional<std::wstring> MainWindow::OpenFromCommandLine(const std::wstring& argument) {
+  const std::wstring path = FullPath(argument);
+  const std::optional<std::string> ansi = AnsiPath(path);
+  if (!ansi) return OutsideCodePageMessage(path);
+  if (const platform::Status opened = OpenProject(*ansi); !opened) return ErrorText(opened.error());
+  return std::nullopt;
+}
+
+void MainWindow::DropFiles(const std::vector<std::wstring>& paths) {
+  std::vector<std::string> dropped;
+  for (const std::wstring& path : paths) {
+    // A dropped shortcut stands for its target, as one chosen in the
+    // module dialog does.
+    const std::wstring file = ResolveShortcut(path);
+    const std::optional<std::string> ansi = AnsiPathOrRefuse(hwnd_, file);
+    if (!ansi) return;
+    if (IsFolder(file)) {
+      ShowErrorBox(hwnd_,
+                   platform::Error{"Нельзя добавить в проект", *ansi, platform::reason::kIsFolder});
+      return;
+    }
+    dropped.push_back(*ansi);
+  }
+  if (dropped.size() == 1 && IsProjectFile(platform::AnsiToWide(dropped.front()))) {
+    OpenProjectOrSay(dropped.front());
+    return;
+  }
+  modules_.AppendAll(dropped);
+}
+
+HACCEL MainWindow::Shortcuts() const {
+  return GetFocus() == moduleListBox_ ? moduleListKeys_.get() : windowKeys_.get();
+}
+
+void MainWindow::OpenProjectOrSay(const std::string& path) {
+  if (const platform::Status opened = OpenProject(path); !opened) {
+    ShowErrorBox(hwnd_, opened.error());
+  }
+}
+
+void MainWindow::StartEditor(const std::string& module, std::optional<std::int32_t> line) {
+  const std::optional<std::string> editorPath = FieldPath(editorEdit_);
+  if (!editorPath) return;
+  const platform::Status opened =
+      editor::OpenInEditor(platform::WindowIdOf(hwnd_), *editorPath, module, line);
+  if (!opened) ShowErrorBox(hwnd_, opened.error());
+}
+
 // --- commands --------------------------------------------------------------
 
 void MainWindow::OnNewProject() { project::NewProject(modules_); }
 
 void MainWindow::OnOpenProject() {
   const std::optional<std::string> chosen = ChooseOpen(hwnd_, kProjectOpenDialog, L"*.txp");
-  if (!chosen) return;
-  if (const platform::Status opened = OpenProject(*chosen); !opened) {
-    ShowErrorBox(hwnd_, opened.error());
-  }
+  if (chosen) OpenProjectOrSay(*chosen);
 }
 
 void MainWindow::OnSaveProject() {
+  // The paths as typed, before anything is asked or written.
+  project::ProjectData state = Snapshot();
+  for (auto [edit, path] :
+       {std::pair{opponentEdit_, &state.opponent}, std::pair{gameEdit_, &state.game},
+        std::pair{editorEdit_, &state.editor}}) {
+    const std::optional<std::string> typed = FieldPath(edit);
+    if (!typed) return;
+    *path = *typed;
+  }
   const platform::Result<std::optional<std::string>> saved = project::SaveProject(
-      caption_, Snapshot(), [this] { return ChooseSave(hwnd_, kProjectSaveDialog, L"*.txp"); });
+      caption_, state, [this] { return ChooseSave(hwnd_, kProjectSaveDialog, L"*.txp"); });
   if (!saved) {
     ShowErrorBox(hwnd_, saved.error());
     return;
@@ -335,6 +447,11 @@ void MainWindow::OnMoveUp() { project::MoveUp(modules_); }
 void MainWindow::OnMoveDown() { project::MoveDown(modules_); }
 
 void MainWindow::OnGlueAndRun() {
+  // The paths the game is given are looked at before anything is written.
+  const std::optional<std::string> opponent = FieldPath(opponentEdit_);
+  if (!opponent) return;
+  const std::optional<std::string> game = FieldPath(gameEdit_);
+  if (!game) return;
   std::vector<std::string> modules = project::Items(modules_);
   const platform::Result<std::string> glued = colony::Glue(caption_, modules);
   if (!glued) {
@@ -343,7 +460,7 @@ void MainWindow::OnGlueAndRun() {
   }
   lastGlue_ = Glued{*glued, std::move(modules)};
   const platform::Status launched =
-      game::LaunchGame(platform::WindowIdOf(hwnd_), GamePath(), *glued, OpponentPath());
+      game::LaunchGame(platform::WindowIdOf(hwnd_), *game, *glued, *opponent);
   if (!launched) {
     // A game that did not start opens no window: nothing to watch for.
     ShowErrorBox(hwnd_, launched.error());
@@ -367,9 +484,7 @@ void MainWindow::OnWatchTick() {
 void MainWindow::OnOpenModuleInEditor() {
   const int selected = modules_.Selection();
   if (selected < 0) return;
-  const platform::Status opened =
-      editor::OpenInEditor(platform::WindowIdOf(hwnd_), EditorPath(), modules_.Item(selected));
-  if (!opened) ShowErrorBox(hwnd_, opened.error());
+  StartEditor(modules_.Item(selected), std::nullopt);
 }
 
 void MainWindow::OnFindErrorLine() {
@@ -398,10 +513,7 @@ void MainWindow::OnFindErrorLine() {
   }
   if (!found->location) return;
   if (found->stale && !LineStillMeant(*found->stale)) return;
-  const colony::Location& location = *found->location;
-  const platform::Status opened = editor::OpenInEditor(platform::WindowIdOf(hwnd_), EditorPath(),
-                                                       location.module, location.line);
-  if (!opened) ShowErrorBox(hwnd_, opened.error());
+  StartEditor(found->location->module, found->location->line);
 }
 
 bool MainWindow::LineStillMeant(const colony::StaleLine& stale) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,26 @@ class MainWindow final {
   // paths, and appends its modules to the list.
   platform::Status OpenProject(const std::string& path);
 
+  // The project named on the program's command line, opened as Open
+  // project opens a chosen one; a relative path is taken from the current
+  // folder, and the caption shows the full path. Called before the window
+  // is first shown, so it appears where the project puts it. Returns what
+  // to tell the user once the window shows when the project cannot be
+  // opened (the window then keeps its defaults), nullopt when it opened.
+  std::optional<std::wstring> OpenFromCommandLine(const std::wstring& argument);
+
+  // Files dropped on the window, in the order the shell gives them: exactly
+  // one project file (.txp) is opened as Open project opens it; anything
+  // else is appended to the module list as Add module appends one. The
+  // whole drop is looked at first: a folder, or a path the ANSI code page
+  // cannot hold, is refused with an error box naming it, and nothing is
+  // added.
+  void DropFiles(const std::vector<std::wstring>& paths);
+
+  // The keyboard shortcuts that apply now: the module list's own keys only
+  // while it has the focus.
+  HACCEL Shortcuts() const;
+
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -59,6 +80,7 @@ class MainWindow final {
   LRESULT OnNotify(HWND hwnd, int id, NMHDR* header);
   void OnDrawItem(HWND hwnd, const DRAWITEMSTRUCT* item);
   void OnTimer(HWND hwnd, UINT id);
+  void OnDropFiles(HWND hwnd, HDROP drop);
   void OnActivate(HWND hwnd, UINT state, HWND other, BOOL minimized);
   void OnSetFocus(HWND hwnd, HWND previous);
   void OnDestroy(HWND hwnd);
@@ -79,11 +101,19 @@ class MainWindow final {
   void OnOpenModuleInEditor();  // a double click in the module list
   void OnWatchTick();           // the game's window watcher, every 100 ms
 
+  // Open project with a path the user gave, the error box when it cannot
+  // be opened.
+  void OpenProjectOrSay(const std::string& path);
+  // The editor started on module (at line, when given), the error box when
+  // it cannot be.
+  void StartEditor(const std::string& module, std::optional<std::int32_t> line);
+
   project::Geometry Geometry() const;
   void SetGeometryStepwise(const project::Geometry& wanted);
-  std::string OpponentPath() const;
-  std::string GamePath() const;
-  std::string EditorPath() const;
+  // A path field's text as the commands take it: nullopt, after the error
+  // box, when the user typed a character the ANSI code page cannot hold
+  // (the program's own default text is taken as it stands).
+  std::optional<std::string> FieldPath(HWND edit) const;
   void SetCaption(const std::string& caption);
 
   void CreatePanels();
@@ -102,6 +132,8 @@ class MainWindow final {
   HWND moduleListBox_ = nullptr;
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
   platform::UniqueImageList pickerImages_;
+  platform::UniqueAccelerators windowKeys_;      // anywhere in the window
+  platform::UniqueAccelerators moduleListKeys_;  // while the module list has the focus
 
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
   // The last successful glue of this run: where the colony went and the

@@ -3,11 +3,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <string>
 
 #include "ui/controls.h"
 #include "ui/ids.h"
 #include "ui/pictures.h"
+#include "ui/shortcut_keys.h"
 
 namespace ui {
 namespace {
@@ -46,6 +49,22 @@ const ToolButtonEntry* FindToolButton(UINT_PTR id) {
     if (static_cast<UINT_PTR>(button.id) == id) return &button;
   }
   return nullptr;
+}
+
+// The hint a button shows: its text, then the key that runs its command
+// too, in brackets ("Сохранить прокт (Ctrl+S)"). Empty for none.
+const std::wstring& HintOf(const ToolButtonEntry& button) {
+  static const auto hints = [] {
+    std::array<std::wstring, std::size(kToolBarButtons)> all;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const ToolButtonEntry& entry = kToolBarButtons[i];
+      if (entry.hint == nullptr) continue;
+      all[i] = entry.hint;
+      if (const wchar_t* key = ShortcutName(entry.id)) all[i] += std::wstring(L" (") + key + L")";
+    }
+    return all;
+  }();
+  return hints[static_cast<std::size_t>(&button - kToolBarButtons)];
 }
 
 // The toolbar's etched top and bottom lines lie outside its client area,
@@ -160,9 +179,8 @@ std::optional<LRESULT> ToolBarNotify(HWND toolBar, NMHDR* header) {
       header->hwndFrom == reinterpret_cast<HWND>(SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0))) {
     auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
     const ToolButtonEntry* button = FindToolButton(header->idFrom);
-    const wchar_t* hint = button ? button->hint : nullptr;
     info->hinst = nullptr;
-    info->lpszText = const_cast<wchar_t*>(hint ? hint : L"");
+    info->lpszText = const_cast<wchar_t*>(button ? HintOf(*button).c_str() : L"");
     return 0;
   }
   return std::nullopt;

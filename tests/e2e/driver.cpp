@@ -22,6 +22,8 @@ namespace {
 // has the plain edit edt1.
 constexpr int kFileNameCombo = 0x47c;
 constexpr int kFileNameEdit = 0x480;
+// The file type box of the file dialogs (cmb1).
+constexpr int kFileTypeCombo = 0x470;
 // Message boxes show their text in a static with this id and their icon in
 // the static 0x440.
 constexpr int kMessageBoxText = 0xFFFF;
@@ -331,6 +333,35 @@ std::wstring FileNameBox(HWND dlg) {
   return TextOf(box);
 }
 
+namespace {
+
+std::wstring ComboItem(HWND combo, LRESULT index) {
+  const LRESULT length = Send(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
+  if (length < 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT got =
+      Send(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(std::clamp<LRESULT>(got, 0, length)));
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::wstring> FileTypes(HWND dlg) {
+  HWND combo = GetDlgItem(dlg, kFileTypeCombo);
+  EXPECT_NE(combo, nullptr) << "no file type box in the dialog";
+  std::vector<std::wstring> types;
+  const LRESULT count = combo ? Send(combo, CB_GETCOUNT) : 0;
+  for (LRESULT i = 0; i < count; ++i) types.push_back(ComboItem(combo, i));
+  return types;
+}
+
+std::wstring ShownFileType(HWND dlg) {
+  HWND combo = GetDlgItem(dlg, kFileTypeCombo);
+  if (combo == nullptr) return {};
+  return ComboItem(combo, Send(combo, CB_GETCURSEL));
+}
+
 void Cancel(HWND dlg) { Post(GetDlgItem(dlg, IDCANCEL), BM_CLICK); }
 
 void PressOk(HWND dlg) { Post(GetDlgItem(dlg, IDOK), BM_CLICK); }
@@ -399,10 +430,16 @@ MessageBoxView ReadMessageBox(HWND dlg) {
 
 }  // namespace dialog
 
-App::App(const std::wstring& workDir, const std::wstring& logPath) : logPath_(logPath) {
+App::App(const std::wstring& workDir, const std::wstring& logPath,
+         const std::vector<std::wstring>& arguments)
+    : logPath_(logPath) {
   std::wstring exe = ColonyGlueExe();
   SetEnvironmentVariableW(L"COLONY_STANDIN_LOG", logPath.c_str());
   std::wstring commandLine = L"\"" + exe + L"\"";
+  for (const std::wstring& argument : arguments) {
+    EXPECT_EQ(argument.find(L'"'), std::wstring::npos) << "an argument with a quote";
+    commandLine += L" \"" + argument + L"\"";
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -555,6 +592,30 @@ void App::PressKey(UINT key) {
   const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
   Post(target, WM_KEYDOWN, key, MAKELPARAM(1, scan));
   Post(target, WM_KEYUP, key, MAKELPARAM(1, scan | KF_REPEAT | KF_UP));
+  Sync();
+}
+
+void App::PressCtrlKey(UINT key, const std::function<bool()>& handled) {
+  SetForegroundWindow(main_);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }))
+      << "the program's window did not come to the front";
+  INPUT keys[4] = {};
+  const UINT order[4][2] = {
+      {VK_CONTROL, 0}, {key, 0}, {key, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
+  for (int i = 0; i < 4; ++i) {
+    const UINT vk = order[i][0];
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = static_cast<WORD>(vk);
+    keys[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    keys[i].ki.dwFlags = order[i][1];
+    // The arrows are extended keys, as the keyboard sends them.
+    if (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT)
+      keys[i].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  }
+  ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u) << "the keys could not be sent";
+  // The program reads input after every message posted to it, so no posted
+  // marker can tell that it has read the keys: what they do must be seen.
+  ASSERT_TRUE(WaitFor(handled)) << "the program did not handle Ctrl and key " << key;
   Sync();
 }
 

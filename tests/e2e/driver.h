@@ -130,6 +130,10 @@ namespace dialog {
 void ChooseFile(HWND dlg, const std::wstring& path);
 // The text in the file name box (the pattern the command put there).
 std::wstring FileNameBox(HWND dlg);
+// The entries of the file type box, as the user reads them, and the one
+// shown.
+std::vector<std::wstring> FileTypes(HWND dlg);
+std::wstring ShownFileType(HWND dlg);
 // Closes any dialog as its Cancel button does.
 void Cancel(HWND dlg);
 void PressOk(HWND dlg);
@@ -148,9 +152,11 @@ bool IsMessageBox(HWND dlg);
 // scope ends it and every stand-in it started.
 class App {
  public:
-  // Starts the program with workDir as its current folder and the stand-ins
-  // logging into logPath, and waits for its main window.
-  App(const std::wstring& workDir, const std::wstring& logPath);
+  // Starts the program with workDir as its current folder, the stand-ins
+  // logging into logPath and arguments on its command line (each quoted),
+  // and waits for its main window.
+  App(const std::wstring& workDir, const std::wstring& logPath,
+      const std::vector<std::wstring>& arguments = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -188,6 +194,14 @@ class App {
   // A key pressed and released in the focused control, as the keyboard
   // would send it there; returns once the program has handled it.
   void PressKey(UINT key);
+  // A key pressed and released with Ctrl held, as the keyboard gives it:
+  // through the system's input (SendInput) into the program's window, which
+  // is brought to the front first, so that the program's thread sees Ctrl
+  // down as it reads the key. Input is read after every posted message, so
+  // the caller says what shows that the program has handled the keys:
+  // returns once handled() holds (a failure when it never does) and the
+  // program is back in its message loop or in what the keys opened.
+  void PressCtrlKey(UINT key, const std::function<bool()>& handled);
   RECT Bounds() const { return WindowBounds(main_); }
 
  private:

@@ -120,6 +120,83 @@ TEST_F(EditorBridge, DoubleClickOpensTheModuleWithoutALine) {
   ExpectNoDialog();
 }
 
+// The raw command line the editor got, after the program's own name.
+std::string ParametersOf(const StandinRun& run) {
+  const std::string& line = run.cmdline;
+  const std::size_t program = line.starts_with('"') ? line.find('"', 1) + 1 : line.find(' ');
+  const std::size_t start = line.find_first_not_of(' ', program);
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+TEST_F(EditorBridge, FarGetsThePathAsItStandsQuotedOnlyWhereASpaceWouldSplitItShownNormally) {
+  // alpha.txm named as the project stores it, relative, without a space;
+  // beta's full path has the spaces of the test's folder.
+  std::wstring project = MakeFile(
+      L"relative.txp",
+      ProjectBytes{480, 326, 100, 100, "e.col", "g.exe", Ansi(editor_), {"alpha.txm", Ansi(b_)}}
+          .Encode());
+  app_->Press(kNewProject);
+  ChooseInDialog(kOpenProject, project);
+  ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{L"alpha.txm", b_}));
+  const std::string b = Narrow(b_);
+  const struct {
+    const char* what;
+    std::wstring line;  // empty: a double click on item
+    int item;
+    std::string parameters;
+  } cases[] = {
+      {"a line in a path without a space", L"2", 0, "/e2 alpha.txm"},
+      {"a path without a space", L"", 0, "/e alpha.txm"},
+      {"a line in a path with spaces", L"5", 1, "/e2 \"" + b + "\""},
+      {"a path with spaces", L"", 1, "/e \"" + b + "\""},
+  };
+  std::size_t started = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.line.empty()) {
+      app_->DoubleClickItem(c.item);
+    } else {
+      FindErrorLine(c.line);
+    }
+    auto runs = EditorRuns();
+    ASSERT_EQ(runs.size(), ++started) << "no editor was started";
+    EXPECT_EQ(ParametersOf(runs.back()), c.parameters) << runs.back().cmdline;
+    EXPECT_EQ(runs.back().Rests("show"),
+              (std::vector<std::string>{"useshowwindow 1 wShowWindow 1 nCmdShow 1"}))
+        << "not shown normally (SW_SHOWNORMAL)";
+  }
+  ExpectNoDialog();
+}
+
+TEST_F(EditorBridge, ANumberThatIsNotValidIsToldBeforeAnyModuleIsLookedAt) {
+  // Shown for an empty list, and for a list whose first module is missing:
+  // the number is read first, so the missing module is never reached.
+  const struct {
+    const char* what;
+    std::vector<std::string> modules;
+  } cases[] = {
+      {"an empty list", {}},
+      {"a missing first module", {Ansi(*dir_ / L"gone.txm"), Ansi(a_)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_->Press(kNewProject);
+    ChooseInDialog(
+        kOpenProject,
+        MakeFile(
+            L"numbers.txp",
+            ProjectBytes{480, 326, 100, 100, "e.col", "g.exe", Ansi(editor_), c.modules}.Encode()));
+    ASSERT_EQ(app_->Items().size(), c.modules.size());
+    for (const std::wstring typed : {L"12a", L""}) {
+      FindErrorLine(typed);
+      dialog::MessageBoxView box = AnswerErrorBox();
+      EXPECT_EQ(box.text, L"'" + typed + L"' is not a valid integer value.");
+      ExpectNoDialog();
+    }
+  }
+  EXPECT_TRUE(EditorRuns().empty());
+}
+
 TEST_F(EditorBridge, AMissingModuleBeforeTheLineIsReported) {
   std::wstring missing = *dir_ / L"gone.txm";
   AddModule(missing);

@@ -2,6 +2,9 @@
 // file, and leaves the project and the files as they were.
 #include "app_test.h"
 
+#include <functional>
+#include <utility>
+
 namespace e2e {
 namespace {
 
@@ -229,6 +232,161 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
     auto runs = GameRuns();
     return runs.size() == 1 && runs[0].Has("maximized");
   }));
+}
+
+TEST_F(Failures, AStartThatFailsShowsOurBoxAloneNamingThePath) {
+  // The system shows no box of its own before ours, nor after it.
+  std::wstring module = MakeFile(L"alpha.txm", kModuleA);
+  std::wstring project =
+      MakeFile(L"army.txp",
+               ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {Ansi(module)}}.Encode());
+  ChooseInDialog(kOpenProject, project);
+  const std::wstring game = *dir_ / L"no such game.exe";
+  const std::wstring editor = *dir_ / L"no such editor.exe";
+  app_->SetText(IDE_GAME_PATH, game);
+  app_->SetText(IDE_EDITOR_PATH, editor);
+  const struct {
+    const char* what;
+    std::function<void()> start;
+    std::wstring told;
+  } cases[] = {
+      {"the game", [&] { app_->Press(kGlueAndRun); },
+       L"Не удалось запустить игру " + game + L": файл не найден."},
+      {"the editor on a double click", [&] { app_->DoubleClickItem(0); },
+       L"Не удалось запустить редактор " + editor + L": файл не найден."},
+      {"the editor at a line", [&] { app_->Press(kFindErrorLine); },
+       L"Не удалось запустить редактор " + editor + L": файл не найден."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.start();
+    HWND dlg = app_->WaitDialog();
+    ASSERT_NE(dlg, nullptr);
+    if (!dialog::IsMessageBox(dlg)) {  // the line dialog of Find error line
+      Send(GetDlgItem(dlg, IDC_INPUTQUERY_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+      dialog::PressOk(dlg);
+      app_->WaitClosed(dlg);
+    }
+    dialog::MessageBoxView box = AnswerErrorBox();
+    EXPECT_EQ(box.caption, kAppTitle) << "a box that is not ours: " << Narrow(box.text);
+    EXPECT_EQ(box.text, c.told);
+    ExpectNoDialog();
+  }
+  EXPECT_TRUE(GameRuns().empty());
+}
+
+TEST_F(Failures, TypedTextOutsideTheCodePageIsRefusedAndChangesNothing) {
+  std::wstring outside;
+  for (const wchar_t* candidate : {L"café", L"łódź", L"ёлка"}) {
+    bool lost = false;
+    platform::WideToAnsi(candidate, &lost);
+    if (lost) {
+      outside = candidate;
+      break;
+    }
+  }
+  ASSERT_FALSE(outside.empty()) << "code page " << GetACP() << " holds every candidate";
+  std::wstring module = MakeFile(L"alpha.txm", kModuleA);
+  const std::string game = Ansi(CopyGameStandin());
+  const std::string editor = Ansi(CopyEditorStandin());
+  const std::string saved =
+      ProjectBytes{480, 326, 100, 100, "e.col", game, editor, {Ansi(module)}}.Encode();
+  std::wstring project = MakeFile(L"army.txp", saved);
+  std::wstring glued = MakeFile(L"army.txc", "the colony glued before");
+  ChooseInDialog(kOpenProject, project);
+  app_->ClickItem(0);
+
+  const struct {
+    const char* field;
+    int id;
+    std::wstring typed;
+    std::vector<std::pair<const char*, std::function<void()>>> commands;
+  } cases[] = {
+      {"opponent",
+       IDE_OPPONENT_PATH,
+       *dir_ / (outside + L".col"),
+       {{"Save", [&] { app_->Press(kSaveProject); }},
+        {"Glue and run", [&] { app_->Press(kGlueAndRun); }}}},
+      {"game",
+       IDE_GAME_PATH,
+       *dir_ / (outside + L".exe"),
+       {{"Save", [&] { app_->Press(kSaveProject); }},
+        {"Glue and run", [&] { app_->Press(kGlueAndRun); }}}},
+      {"editor",
+       IDE_EDITOR_PATH,
+       outside + L".lnk",
+       {{"Save", [&] { app_->Press(kSaveProject); }},
+        {"a double click", [&] { app_->DoubleClickItem(0); }},
+        {"Find error line", [&] { FindErrorLine(L"1"); }}}},
+  };
+  for (const auto& c : cases) {
+    const std::wstring kept = app_->Text(c.id);
+    app_->SetText(c.id, c.typed);
+    const WindowState before = State();
+    for (const auto& [name, command] : c.commands) {
+      SCOPED_TRACE(std::string(c.field) + " field, " + name);
+      command();
+      ExpectErrorBox({L"Путь " + c.typed +
+                      L" нельзя передать: в нём есть символы вне кодовой страницы системы."});
+      ExpectNoDialog();
+      EXPECT_EQ(State(), before);
+      EXPECT_EQ(ReadBytes(project), saved);
+      EXPECT_EQ(ReadBytes(glued), "the colony glued before");
+    }
+    app_->SetText(c.id, kept);
+  }
+  EXPECT_TRUE(GameRuns().empty());
+  EXPECT_TRUE(EditorRuns().empty());
+  // With the fields as they were, the same commands work.
+  app_->Press(kGlueAndRun);
+  EXPECT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("maximized");
+  }));
+}
+
+TEST_F(Failures, TheWatcherTicksWhileAModalDialogIsOpen) {
+  // A "game" that opens no window: the watcher polls until the lookalike
+  // appears, which it does only while the dialog is open.
+  std::wstring project =
+      MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  ChooseInDialog(kOpenProject, project);
+  app_->SetText(IDE_GAME_PATH, CopyEditorStandin());
+  const struct {
+    const char* dialog;
+    std::wstring typed;  // into the line dialog; then the error box is the one left open
+  } cases[] = {{"the line dialog", L""}, {"the error box", L"no number"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    app_->Press(kGlueAndRun);
+    app_->Sync();
+    app_->Press(kFindErrorLine);
+    HWND dlg = app_->WaitDialog();
+    ASSERT_NE(dlg, nullptr);
+    if (!c.typed.empty()) {
+      Send(GetDlgItem(dlg, IDC_INPUTQUERY_EDIT), WM_SETTEXT, 0,
+           reinterpret_cast<LPARAM>(c.typed.c_str()));
+      dialog::PressOk(dlg);
+      app_->WaitClosed(dlg);
+      dlg = app_->WaitDialog();
+      ASSERT_NE(dlg, nullptr);
+      ASSERT_TRUE(dialog::IsMessageBox(dlg));
+    }
+    {
+      GameLookalike lookalike;
+      EXPECT_TRUE(WaitFor([&] { return lookalike.keys() == 1 && lookalike.maximised(); }))
+          << "the watcher did not tick while the dialog was open";
+      EXPECT_TRUE(IsWindow(dlg) && IsWindowVisible(dlg)) << "the dialog closed meanwhile";
+    }
+    if (dialog::IsMessageBox(dlg)) {
+      dialog::PressOk(dlg);
+    } else {
+      dialog::Cancel(dlg);
+    }
+    app_->WaitClosed(dlg);
+    app_->Sync();
+    ExpectNoDialog();
+  }
 }
 
 TEST_F(Failures, TheLookalikeProbeSeesAWatcherThatPolls) {

@@ -2,6 +2,8 @@
 // cancels.
 #include "app_test.h"
 
+#include <functional>
+
 namespace e2e {
 namespace {
 
@@ -126,6 +128,45 @@ TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
                                               Ansi(kDefaultEditor),
                                               {}}
                                      .Encode()));
+}
+
+TEST_F(Projects, EachDialogShowsItsFilterAndGivesATypedNameItsExtension) {
+  MakeFile(L"alpha.txm", "a\r\n");
+  MakeFile(L"enemy.col", "opponent");
+  MakeFile(L"game.exe", "");
+  MakeFile(L"far.exe", "");
+  app_->SetText(IDE_OPPONENT_PATH, L"e.col");
+  const struct {
+    Command command;
+    const wchar_t* filter;  // what the file type box shows
+    const wchar_t* typed;   // a name without its extension
+    const wchar_t* chosen;  // the file the command then took
+    std::function<std::wstring()> taken;
+  } cases[] = {
+      {kSaveProject, L"Проект Velmoran", L"army", L"army.txp", [&] { return app_->Caption(); }},
+      {kOpenProject, L"Проект Velmoran", L"army", L"army.txp", [&] { return app_->Caption(); }},
+      {kAddModule, L"Модуль колонии", L"alpha", L"alpha.txm",
+       [&] { return app_->Items().empty() ? std::wstring() : app_->Items().back(); }},
+      {kPickOpponent, L"Колонния Velmoran", L"enemy", L"enemy.col",
+       [&] { return app_->Text(IDE_OPPONENT_PATH); }},
+      {kPickGame, L"Программа", L"game", L"game.exe", [&] { return app_->Text(IDE_GAME_PATH); }},
+      {kPickEditor, L"Программа", L"far", L"far.exe", [&] { return app_->Text(IDE_EDITOR_PATH); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command.name);
+    app_->Press(c.command);
+    HWND dlg = app_->WaitDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dialog::FileTypes(dlg), std::vector<std::wstring>{c.filter});
+    EXPECT_EQ(dialog::ShownFileType(dlg), c.filter);
+    dialog::ChooseFile(dlg, *dir_ / c.typed);
+    app_->WaitClosed(dlg);
+    app_->Sync();
+    ExpectNoDialog();
+    EXPECT_EQ(c.taken(), *dir_ / c.chosen);
+  }
+  EXPECT_TRUE(Exists(*dir_ / L"army.txp"));
+  EXPECT_FALSE(Exists(*dir_ / L"army"));
 }
 
 TEST_F(Projects, CancellingAnyDialogChangesNothing) {

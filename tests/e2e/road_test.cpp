@@ -177,6 +177,29 @@ TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
   ExpectNoDialog();
 }
 
+TEST_F(TypicalUse, GlueAndRunBeforeAnySaveGluesIntoTheDefaultTitleInTheCurrentFolder) {
+  // No project file yet: the colony is named from the default title, its
+  // last letter made "c", relative to the program's current folder, and
+  // the game gets that relative name.
+  std::string name(project::kDefaultTitle);
+  name.back() = 'c';
+  const std::wstring colony = platform::AnsiToWide(name);
+  std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  AddModule(a);
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
+  app_->SetText(IDE_OPPONENT_PATH, L"e.col");
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("maximized");
+  })) << "the game did not get maximised";
+  ExpectNoDialog();
+  EXPECT_EQ(app_->Caption(), kDefaultTitle);
+  EXPECT_EQ(ReadBytes(*dir_ / colony), kModuleA);
+  EXPECT_EQ(GameRuns().at(0).Arguments(),
+            (std::vector<std::string>{"-comp2", "0", Narrow(colony), "e.col", "0"}));
+}
+
 TEST_F(TypicalUse, AChosenShortcutGivesItsTarget) {
   std::wstring module = MakeFile(L"alpha.txm", kModuleA);
   std::wstring editor = CopyEditorStandin();

@@ -135,6 +135,34 @@ TEST_F(RussianPaths, GlueAndRunGivesTheGameEachRussianPathAsOneArgument) {
   EXPECT_EQ(run.Rests("keydown"), (std::vector<std::string>{"wparam 0x71 lparam 0x0"}));
 }
 
+TEST_F(RussianPaths, AProjectOnTheCommandLineArrivesWholeAndOpens) {
+  MakeFolder(L"Мои колонии");
+  RECT at{100, 50, 426, 530};
+  std::wstring project = MakeFile(L"Мои колонии\\Армия Севера.txp", Project(at, {b_, a_}).Encode());
+  // As Far's command line or a shortcut gives it: relative to the current
+  // folder, read by the program as wide text.
+  app_.reset();
+  app_ = std::make_unique<App>(dir_->path(), log_.path(),
+                               std::vector<std::wstring>{L"Мои колонии\\Армия Севера.txp"});
+  ASSERT_NE(app_->main(), nullptr);
+  ExpectNoDialog();
+  EXPECT_EQ(app_->Caption(), project);
+  EXPECT_EQ(AnsiCaption(app_->main()), Cp1251(project));
+  EXPECT_EQ(app_->Items(), (std::vector<std::wstring>{b_, a_}));
+  EXPECT_EQ(app_->Text(IDE_OPPONENT_PATH), opponent_);
+  EXPECT_EQ(app_->Text(IDE_GAME_PATH), game_);
+  EXPECT_EQ(app_->Text(IDE_EDITOR_PATH), editor_);
+  RECT bounds = app_->Bounds();
+  EXPECT_TRUE(EqualRect(&bounds, &at));
+
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("maximized");
+  })) << "the game did not get maximised";
+  EXPECT_EQ(ReadBytes(*dir_ / L"Мои колонии\\Армия Севера.txc"), kModuleB + kModuleA);
+}
+
 TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
   AddModule(a_);
   AddModule(b_);

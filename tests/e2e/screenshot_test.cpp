@@ -117,15 +117,16 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
     int index;
     const wchar_t* hint;
   } buttons[] = {
-      {0, L"Новый проект"},
-      {1, L"Открыть проект"},
-      {2, L"Сохранить прокт"},
-      {3, L"Склеить и запустить"},
-      {6, L"Добавить файл в проект"},
-      {7, L"Удалить файл из проекта"},
-      {8, L"Выше"},
-      {9, L"Ниже"},
-      {11, L"Найти ошибку"},
+      // Each with the key that runs its command too.
+      {0, L"Новый проект (Ctrl+N)"},
+      {1, L"Открыть проект (Ctrl+O)"},
+      {2, L"Сохранить прокт (Ctrl+S)"},
+      {3, L"Склеить и запустить (F9)"},
+      {6, L"Добавить файл в проект (Insert)"},
+      {7, L"Удалить файл из проекта (Delete)"},
+      {8, L"Выше (Ctrl+Up)"},
+      {9, L"Ниже (Ctrl+Down)"},
+      {11, L"Найти ошибку (Ctrl+F)"},
   };
   for (const auto& button : buttons) {
     SCOPED_TRACE(Narrow(button.hint));
@@ -150,7 +151,8 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
 
   // The picture: the first button's hint over the window.
   HWND tip = nullptr;
-  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, 0), &tip), L"Новый проект");
+  ASSERT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, 0), &tip),
+            L"Новый проект (Ctrl+N)");
   RECT window = app_->Bounds(), tipRect = WindowBounds(tip), both{};
   UnionRect(&both, &window, &tipRect);
   std::wstring shot = ArtifactDir() + L"\\tooltip.png";

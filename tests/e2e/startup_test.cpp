@@ -44,6 +44,11 @@ TEST_F(StartUp, EveryControlIsThereWithItsId) {
   EXPECT_EQ(Send(app_->Control(IDC_TOOLBAR), TB_BUTTONCOUNT), 12);
 }
 
+TEST_F(StartUp, TheWindowTakesFilesDroppedOnIt) {
+  // What the shell looks for on the window under a drop and its parents.
+  EXPECT_NE(GetWindowLongPtrW(app_->main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+}
+
 TEST_F(StartUp, TheButtonWithoutACommandDoesNothing) {
   WindowState before = State();
   app_->Press(kBlankPageButton);

@@ -5,8 +5,10 @@
 # Checks one release package as a user gets it: its checksum file, that it
 # holds exactly the two programs, the user guide and the licence, and,
 # unpacked into WORK, the programs (machine, subsystem, stripped, size, only
-# Windows' own DLLs, version resource) and the two texts (UTF-8 with a byte
-# order mark, CR LF, the repository's text). Every problem found is listed; any problem fails.
+# Windows' own DLLs, version resource), the window's manifest (its
+# version, gdiScaling without dpiAware, the supported Windows versions,
+# long paths) and the two texts (UTF-8 with a byte order mark, CR LF, the
+# repository's text). Every problem found is listed; any problem fails.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/pe.cmake)
 
@@ -168,6 +170,51 @@ if(EXISTS "${WORK}/ColonyGlue.exe")
       problem("ColonyGlue.exe has no ${what} resource (type ${type}, id ${id})")
     endif()
   endforeach()
+
+  # The manifest's entries, its comments left out: drawn sharp on high DPI
+  # (gdiScaling, and no dpiAware that would make the window scale itself),
+  # the Windows versions it was made for, long paths, and the version.
+  pe_resource(offset size 24 1)
+  if(offset GREATER_EQUAL 0)
+    # Its bytes as text, each byte outside printable ASCII a space.
+    math(EXPR start "${offset} * 2")
+    math(EXPR length "${size} * 2")
+    string(SUBSTRING "${pe_hex}" ${start} ${length} hex)
+    string(REGEX MATCHALL ".." bytes "${hex}")
+    set(manifest "")
+    foreach(byte IN LISTS bytes)
+      math(EXPR c "0x${byte}")
+      if(c LESS 32 OR c GREATER 126)
+        set(c 32)
+      endif()
+      string(ASCII ${c} ch)
+      string(APPEND manifest "${ch}")
+    endforeach()
+    string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" manifest "${manifest}")
+    if(NOT manifest MATCHES "<assemblyIdentity type=\"win32\" name=\"ColonyGlue\" version=\"([0-9.]+)\"")
+      problem("ColonyGlue.exe's manifest names no ColonyGlue assembly with a version")
+    elseif(NOT CMAKE_MATCH_1 STREQUAL version_four)
+      problem("ColonyGlue.exe's manifest has version ${CMAKE_MATCH_1}, the project's version is ${version_four}")
+    endif()
+    if(NOT manifest MATCHES "<gdiScaling [^>]*>true</gdiScaling>")
+      problem("ColonyGlue.exe's manifest does not set gdiScaling to true")
+    endif()
+    if(manifest MATCHES "<dpiAware")
+      problem("ColonyGlue.exe's manifest sets dpiAware or dpiAwareness, which must stay unset")
+    endif()
+    foreach(os "7:35138b9a-5d96-4fbd-8e2d-a2440225f93a" "8:4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38"
+               "8.1:1f676c76-80e1-4239-95bb-83d0f6d0da78" "10 and 11:8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a")
+      string(REPLACE ":" ";" os "${os}")
+      list(GET os 0 windows)
+      list(GET os 1 guid)
+      if(NOT manifest MATCHES "<supportedOS Id=\"{${guid}}\"/>")
+        problem("ColonyGlue.exe's manifest has no supportedOS entry for Windows ${windows} ({${guid}})")
+      endif()
+    endforeach()
+    if(NOT manifest MATCHES "<longPathAware [^>]*>true</longPathAware>")
+      problem("ColonyGlue.exe's manifest does not set longPathAware to true")
+    endif()
+  endif()
 endif()
 
 # The user guide and the licence: the repository's texts, with a byte order

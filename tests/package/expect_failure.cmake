@@ -1,5 +1,6 @@
 # cmake -DCASE=<case> -DGOOD=<ColonyGlue-<version>-win64.zip>
 #       -DGOOD32=<ColonyGlue-<version>-win32.zip> -DFOREIGN=<foreign_console.exe>
+#       -DOLD_MANIFEST=<old_manifest.exe>
 #       -DVERSION=<project version> -DSOURCE=<source tree> -DWORK=<folder>
 #       -P expect_failure.cmake
 #
@@ -8,7 +9,7 @@
 # package can fail.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(v CASE GOOD GOOD32 FOREIGN VERSION SOURCE WORK)
+foreach(v CASE GOOD GOOD32 FOREIGN OLD_MANIFEST VERSION SOURCE WORK)
   if(NOT DEFINED ${v} OR "${${v}}" STREQUAL "")
     message(FATAL_ERROR "expect_failure.cmake: ${v} is not set")
   endif()
@@ -63,7 +64,8 @@ elseif(CASE STREQUAL "swapped_programs")
 elseif(CASE STREQUAL "other_version")
   set(version 9.8.7)
   set(expected "ColonyGlue\\.exe: VERSIONINFO's FILEVERSION is [0-9.]+, the project's version is 9\\.8\\.7\\.0.*"
-               "colony\\.exe: VERSIONINFO's \"ProductVersion\" string is [0-9.]+, the project's version is 9\\.8\\.7\\.0")
+               "colony\\.exe: VERSIONINFO's \"ProductVersion\" string is [0-9.]+, the project's version is 9\\.8\\.7\\.0.*"
+               "ColonyGlue\\.exe's manifest has version [0-9.]+, the project's version is 9\\.8\\.7\\.0")
 elseif(CASE STREQUAL "other_machine")  # the 32-bit programs in the x86_64 package
   file(REMOVE_RECURSE "${files}")
   file(MAKE_DIRECTORY "${files}")
@@ -77,6 +79,14 @@ elseif(CASE STREQUAL "oversized")
 elseif(CASE STREQUAL "unstripped")
   file(COPY_FILE "${FOREIGN}" "${files}/colony.exe")
   set(expected "colony\\.exe has debug sections: .*colony\\.exe is not stripped: [1-9]")
+elseif(CASE STREQUAL "old_manifest")  # a window whose manifest lacks what high DPI needs
+  file(COPY_FILE "${OLD_MANIFEST}" "${files}/ColonyGlue.exe")
+  set(expected "ColonyGlue\\.exe's manifest has version 0\\.9\\.0\\.0, the project's version is [0-9.]+.*"
+               "ColonyGlue\\.exe's manifest does not set gdiScaling to true.*"
+               "ColonyGlue\\.exe's manifest sets dpiAware or dpiAwareness, which must stay unset.*"
+               "ColonyGlue\\.exe's manifest has no supportedOS entry for Windows 8 .*"
+               "ColonyGlue\\.exe's manifest has no supportedOS entry for Windows 10 and 11 .*"
+               "ColonyGlue\\.exe's manifest does not set longPathAware to true")
 elseif(CASE STREQUAL "runtime_dll")
   file(COPY_FILE "${FOREIGN}" "${files}/colony.exe")
   set(expected "colony\\.exe imports libstdc\\+\\+-6\\.dll, which is not part of Windows")

@@ -21,7 +21,7 @@ thread_local DialogScript* current = nullptr;
 
 }  // namespace
 
-DialogScript::DialogScript(Step step) : step_(std::move(step)) {
+DialogScript::DialogScript(Step step, HWND dialogOwner) : step_(std::move(step)) {
   static const bool registered = [] {
     WNDCLASSW wc{};
     wc.lpfnWndProc = OwnerProc;
@@ -35,6 +35,7 @@ DialogScript::DialogScript(Step step) : step_(std::move(step)) {
                            nullptr, GetModuleHandleW(nullptr), nullptr);
   EXPECT_NE(owner_, nullptr);
   SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  dialogOwner_ = dialogOwner ? dialogOwner : owner_;
   hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, ShownHook, nullptr, GetCurrentThreadId());
   EXPECT_NE(hook_, nullptr);
   current = this;
@@ -51,7 +52,7 @@ LRESULT CALLBACK DialogScript::ShownHook(int code, WPARAM wParam, LPARAM lParam)
   const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
   DialogScript* script = current;
   if (code == HC_ACTION && script && !script->shown_ && call->message == WM_SHOWWINDOW &&
-      call->wParam && GetWindow(call->hwnd, GW_OWNER) == script->owner_) {
+      call->wParam && GetWindow(call->hwnd, GW_OWNER) == script->dialogOwner_) {
     script->shown_ = true;
     PostMessageW(script->owner_, kRunStep, 0, reinterpret_cast<LPARAM>(call->hwnd));
   }

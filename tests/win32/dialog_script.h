@@ -17,7 +17,9 @@ class DialogScript {
  public:
   using Step = std::function<void(HWND dialog)>;
 
-  explicit DialogScript(Step step);
+  // The step acts on the first dialog shown owned by dialogOwner, or, when
+  // that is nullptr, by owner().
+  explicit DialogScript(Step step, HWND dialogOwner = nullptr);
   DialogScript(const DialogScript&) = delete;
   DialogScript& operator=(const DialogScript&) = delete;
   ~DialogScript();
@@ -32,6 +34,7 @@ class DialogScript {
   static LRESULT CALLBACK ShownHook(int code, WPARAM wParam, LPARAM lParam);
 
   HWND owner_ = nullptr;
+  HWND dialogOwner_ = nullptr;
   HHOOK hook_ = nullptr;
   Step step_;
   bool shown_ = false;

@@ -16,6 +16,7 @@
 #include "ui/ids.h"
 #include "ui/path_rows.h"
 #include "ui/pictures.h"
+#include "ui/shortcut_keys.h"
 #include "ui/tool_bar.h"
 
 namespace {
@@ -121,10 +122,16 @@ TEST_F(WindowPieces, ToolBarAnswersItsOwnTooltipWithTheButtonsHint) {
     UINT_PTR id;
     const wchar_t* hint;
   } cases[] = {
-      {IDM_NEW_PROJECT, L"Новый проект"},
-      {IDM_SAVE_PROJECT, L"Сохранить прокт"},
-      {IDM_GLUE_AND_RUN, L"Склеить и запустить"},
-      {IDM_FIND_ERROR_LINE, L"Найти ошибку"},
+      // Each hint as it always was, with the key that runs its command too.
+      {IDM_NEW_PROJECT, L"Новый проект (Ctrl+N)"},
+      {IDM_OPEN_PROJECT, L"Открыть проект (Ctrl+O)"},
+      {IDM_SAVE_PROJECT, L"Сохранить прокт (Ctrl+S)"},
+      {IDM_GLUE_AND_RUN, L"Склеить и запустить (F9)"},
+      {IDM_ADD_MODULE, L"Добавить файл в проект (Insert)"},
+      {IDM_REMOVE_MODULE, L"Удалить файл из проекта (Delete)"},
+      {IDM_MOVE_UP, L"Выше (Ctrl+Up)"},
+      {IDM_MOVE_DOWN, L"Ниже (Ctrl+Down)"},
+      {IDM_FIND_ERROR_LINE, L"Найти ошибку (Ctrl+F)"},
       {IDM_BLANK_PAGE_BUTTON, L""},
       {0, L""},  // a separator
   };
@@ -149,6 +156,45 @@ TEST_F(WindowPieces, ToolBarAnswersItsOwnTooltipWithTheButtonsHint) {
   EXPECT_EQ(ui::ToolBarNotify(toolBar, &draw.hdr), std::nullopt);
   draw.hdr.hwndFrom = toolBar;
   EXPECT_EQ(ui::ToolBarNotify(toolBar, &draw.hdr), std::optional<LRESULT>(CDRF_NOTIFYITEMDRAW));
+}
+
+// An accelerator table's entries as "<modifiers> <key> <command>".
+std::vector<std::string> Entries(HACCEL table) {
+  std::vector<ACCEL> accels(static_cast<std::size_t>(CopyAcceleratorTableW(table, nullptr, 0)));
+  CopyAcceleratorTableW(table, accels.data(), static_cast<int>(accels.size()));
+  std::vector<std::string> out;
+  for (const ACCEL& a : accels) {
+    out.push_back(std::string((a.fVirt & FCONTROL) ? "Ctrl+" : "") +
+                  ((a.fVirt & FVIRTKEY) ? "vk" : "char") + std::to_string(a.key) + " " +
+                  std::to_string(a.cmd));
+  }
+  return out;
+}
+
+TEST(ShortcutKeys, TheListsKeysAreShortcutsOnlyInTheList) {
+  const platform::UniqueAccelerators window = ui::CreateShortcuts(false);
+  const platform::UniqueAccelerators list = ui::CreateShortcuts(true);
+  ASSERT_TRUE(window && list);
+  const std::vector<std::string> global = {
+      "Ctrl+vk78 " + std::to_string(IDM_NEW_PROJECT),
+      "Ctrl+vk79 " + std::to_string(IDM_OPEN_PROJECT),
+      "Ctrl+vk83 " + std::to_string(IDM_SAVE_PROJECT),
+      "vk" + std::to_string(VK_F9) + " " + std::to_string(IDM_GLUE_AND_RUN),
+      "Ctrl+vk70 " + std::to_string(IDM_FIND_ERROR_LINE),
+  };
+  std::vector<std::string> inList = global;
+  for (const std::string& entry :
+       {"vk" + std::to_string(VK_INSERT) + " " + std::to_string(IDM_ADD_MODULE),
+        "vk" + std::to_string(VK_DELETE) + " " + std::to_string(IDM_REMOVE_MODULE),
+        "Ctrl+vk" + std::to_string(VK_UP) + " " + std::to_string(IDM_MOVE_UP),
+        "Ctrl+vk" + std::to_string(VK_DOWN) + " " + std::to_string(IDM_MOVE_DOWN),
+        "vk" + std::to_string(VK_RETURN) + " " + std::to_string(IDM_OPEN_MODULE_IN_EDITOR)}) {
+    inList.push_back(entry);
+  }
+  EXPECT_EQ(Entries(window.get()), global);
+  EXPECT_EQ(Entries(list.get()), inList);
+  EXPECT_STREQ(ui::ShortcutName(IDM_SAVE_PROJECT), L"Ctrl+S");
+  EXPECT_EQ(ui::ShortcutName(IDM_BLANK_PAGE_BUTTON), nullptr);
 }
 
 TEST_F(WindowPieces, PathRowsAreThreePickersEachBesideItsEditField) {
