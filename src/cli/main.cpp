@@ -29,6 +29,7 @@
 #include "game/watcher.h"
 #include "platform/desktop_win32.h"
 #include "platform/encoding.h"
+#include "platform/full_path.h"
 #else
 #include <fcntl.h>
 #endif
@@ -189,13 +190,8 @@ std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
 // ANSI code page; nullopt when the system cannot make one or the code page
 // cannot hold it.
 std::optional<std::string> FullPathOf(const std::string& ansi) {
-  const std::wstring wide = platform::AnsiToWide(ansi);
-  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return std::nullopt;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return std::nullopt;
-  full.resize(length);
+  const std::wstring full = platform::FullPath(platform::AnsiToWide(ansi));
+  if (full.empty()) return std::nullopt;
   bool lost = false;
   std::string out = platform::WideToAnsi(full, &lost);
   if (lost) return std::nullopt;

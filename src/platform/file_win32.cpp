@@ -17,10 +17,21 @@
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/full_path.h"
 #include "platform/owners_win32.h"
 #include "platform/reasons.h"
 
 namespace platform {
+
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  full.resize(length < needed ? length : 0);
+  return full;
+}
+
 namespace {
 
 std::string ReasonFor(DWORD err) {
@@ -84,18 +95,6 @@ FileTime ModifiedFromInfo(const BY_HANDLE_FILE_INFORMATION& info) {
   const FILETIME& t = info.ftLastWriteTime;
   return FileTime{
       static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime)};
-}
-
-// The full path of path as the system makes it (the current folder and
-// drive put in front, "." and ".." resolved, "/" made "\"); empty when the
-// system cannot make one.
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return {};
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  full.resize(length < needed ? length : 0);
-  return full;
 }
 
 // The path as the wide calls take it, whatever its length: the ANSI bytes

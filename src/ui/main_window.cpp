@@ -14,6 +14,7 @@
 #include "editor/launcher.h"
 #include "game/launcher.h"
 #include "platform/encoding.h"
+#include "platform/full_path.h"
 #include "platform/reasons.h"
 #include "platform/window_win32.h"
 #include "project/module_list.h"
@@ -57,18 +58,6 @@ bool IsProjectFile(const std::wstring& path) {
   return CompareStringOrdinal(path.c_str() + path.size() - kExtension.size(),
                               static_cast<int>(kExtension.size()), kExtension.data(),
                               static_cast<int>(kExtension.size()), TRUE) == CSTR_EQUAL;
-}
-
-// The full path of a path given relative to the current folder; the path
-// as it stands when the system cannot make one.
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return path;
-  full.resize(length);
-  return full;
 }
 
 }  // namespace
@@ -361,7 +350,10 @@ platform::Status MainWindow::OpenProject(const std::string& path) {
 }
 
 std::optional<std::wstring> MainWindow::OpenFromCommandLine(const std::wstring& argument) {
-  const std::wstring path = FullPath(argument);
+  // The path as given when the system cannot make it full: opening it
+  // says why.
+  std::wstring path = platform::FullPath(argument);
+  if (path.empty()) path = argument;
   const std::optional<std::string> ansi = AnsiPath(path);
   if (!ansi) return OutsideCodePageMessage(path);
   if (const platform::Status opened = OpenProject(*ansi); !opened) return ErrorText(opened.error());
