@@ -27,6 +27,16 @@ std::string Cp1251(const std::wstring& text) {
   return out;
 }
 
+std::wstring NameOutsideTheCodePage(const std::wstring& ending) {
+  for (const wchar_t* candidate : {L"café", L"ёлка", L"łódź"}) {
+    bool lost = false;
+    platform::WideToAnsi(candidate, &lost);
+    if (lost) return candidate + ending;
+  }
+  ADD_FAILURE() << "code page " << GetACP() << " holds every candidate";
+  return {};
+}
+
 void AppTest::SetUp() {
   dir_ = std::make_unique<TempDir>();
   log_ = StandinLog(*dir_ / L"standin.log");

@@ -29,6 +29,11 @@ inline const std::wstring kAppTitle = L"ColonyGlue";
 // Paths and project strings are bytes in the system's ANSI code page.
 inline std::string Ansi(const std::wstring& text) { return platform::WideToAnsi(text); }
 
+// A name, ending in ending, that the system's ANSI code page cannot hold
+// ("café" under 1251, "ёлка" under 1252); fails the test when the code page
+// holds all of the candidates.
+std::wstring NameOutsideTheCodePage(const std::wstring& ending);
+
 // The bytes of text in code page 1251, converted by that code page's
 // number: what the program must write on a Russian system, found without
 // the program's own conversions.

@@ -73,16 +73,8 @@ TEST_F(CommandLine, OpensTheProjectGivenRelativeToTheCurrentFolderAndShowsItsFul
 TEST_F(CommandLine, AProjectThatCannotBeOpenedIsReportedAndTheWindowKeepsItsDefaults) {
   MakeFile(L"broken.txp", kSaved.Encode().substr(0, 21));
   MakeFolder(L"folder.txp");
-  std::wstring outside;
-  for (const wchar_t* candidate : {L"łódź.txp", L"café.txp", L"ёлка.txp"}) {
-    bool lost = false;
-    platform::WideToAnsi(candidate, &lost);
-    if (lost) {
-      outside = candidate;
-      break;
-    }
-  }
-  ASSERT_FALSE(outside.empty()) << "code page " << GetACP() << " holds every candidate";
+  const std::wstring outside = NameOutsideTheCodePage(L".txp");
+  ASSERT_FALSE(outside.empty());
   MakeFile(outside, kSaved.Encode());
   const struct {
     std::wstring argument;

@@ -276,16 +276,8 @@ TEST_F(Failures, AStartThatFailsShowsOurBoxAloneNamingThePath) {
 }
 
 TEST_F(Failures, TypedTextOutsideTheCodePageIsRefusedAndChangesNothing) {
-  std::wstring outside;
-  for (const wchar_t* candidate : {L"café", L"łódź", L"ёлка"}) {
-    bool lost = false;
-    platform::WideToAnsi(candidate, &lost);
-    if (lost) {
-      outside = candidate;
-      break;
-    }
-  }
-  ASSERT_FALSE(outside.empty()) << "code page " << GetACP() << " holds every candidate";
+  const std::wstring outside = NameOutsideTheCodePage(L"");
+  ASSERT_FALSE(outside.empty());
   std::wstring module = MakeFile(L"alpha.txm", kModuleA);
   const std::string game = Ansi(CopyGameStandin());
   const std::string editor = Ansi(CopyEditorStandin());

@@ -196,16 +196,8 @@ TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
 using OutsideTheCodePage = AppTest;
 
 TEST_F(OutsideTheCodePage, AChosenPathIsRefusedNamingIt) {
-  std::wstring name;
-  for (const wchar_t* candidate : {L"café.txm", L"ёлка.txm", L"łódź.txm"}) {
-    bool lost = false;
-    platform::WideToAnsi(candidate, &lost);
-    if (lost) {
-      name = candidate;
-      break;
-    }
-  }
-  ASSERT_FALSE(name.empty()) << "code page " << GetACP() << " holds every candidate";
+  const std::wstring name = NameOutsideTheCodePage(L".txm");
+  ASSERT_FALSE(name.empty());
   std::wstring module = MakeFile(name, "m\r\n");
   WindowState before = State();
   app_->Press(kAddModule);
