@@ -52,6 +52,14 @@ probe_runs() {
 installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
 version_of() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null; }
 
+# A program that needs no shared library: what apt later does to the
+# libraries cannot break it.
+is_static() {
+  local out
+  out=$(ldd "$1" 2>&1)
+  [[ $out == *"statically linked"* || $out == *"not a dynamic executable"* ]]
+}
+
 # The major version of a qemu-i386 binary, or nothing.
 qemu_major() { "$1" --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\)\..*/\1/p'; }
 
@@ -148,7 +156,7 @@ install_qemu() {
   local from=
   for from in /usr/bin/qemu-i386-static /usr/bin/qemu-i386; do
     if [ -x "$from" ] && [ "$(qemu_major "$from")" -ge "$qemu_min_major" ] 2>/dev/null &&
-       ! ldd "$from" >/dev/null 2>&1; then
+       is_static "$from"; then
       break
     fi
     from=
@@ -159,7 +167,7 @@ install_qemu() {
     say "installing qemu-user from $backports"
     apt_install -t "$backports" qemu-user || die "cannot install qemu-user from $backports"
     for from in /usr/bin/qemu-i386-static /usr/bin/qemu-i386; do
-      [ -x "$from" ] && ! ldd "$from" >/dev/null 2>&1 && break
+      [ -x "$from" ] && is_static "$from" && break
       from=
     done
     [ -n "$from" ] || die "qemu-user from $backports has no statically linked qemu-i386"
