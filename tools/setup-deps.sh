@@ -1,6 +1,7 @@
 # Sourced by ./test and ./run: installs, on Debian 12, whatever of the build
 # and test tools is missing. Asks dpkg first, so a machine that has it all
-# makes no network call at all.
+# makes no network call at all. colony_install_i686 (./test) adds what the
+# 32-bit programs need to run here: see tools/setup-i686.sh.
 
 colony_packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
@@ -27,4 +28,14 @@ colony_install_deps() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null || return 1
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     "${missing[@]}" </dev/null || return 1
+}
+
+colony_install_i686() {
+  local setup
+  setup="$(dirname "${BASH_SOURCE[0]}")/setup-i686.sh"
+  if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then
+    sudo bash "$setup"
+  else
+    bash "$setup"
+  fi
 }

@@ -267,9 +267,14 @@ elseif(CASE STREQUAL "run")
     endif()
     set(${var} "${events}" PARENT_SCOPE)
   endfunction()
-  # wait_for_event(REGEX): polls the log for up to 10 s.
+  # wait_for_event(REGEX): polls the log for up to 10 s, times
+  # COLONY_PATIENCE_FACTOR on a slow machine (see tests/e2e/driver.h).
+  set(polls 100)
+  if("$ENV{COLONY_PATIENCE_FACTOR}" MATCHES "^[1-9][0-9]*$")
+    math(EXPR polls "100 * $ENV{COLONY_PATIENCE_FACTOR}")
+  endif()
   function(wait_for_event regex)
-    foreach(i RANGE 100)
+    foreach(i RANGE ${polls})
       standin_events(events)
       list(FILTER events INCLUDE REGEX "${regex}")
       if(events)

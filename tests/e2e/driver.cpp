@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace e2e {
 
@@ -30,7 +31,7 @@ constexpr int kMessageBoxText = 0xFFFF;
 constexpr int kMessageBoxIcon = 0x440;
 constexpr int kStopIcon = 32513;  // IDI_HAND
 
-constexpr UINT kSendTimeoutMs = 5000;
+const UINT kSendTimeoutMs = 5000u * static_cast<UINT>(PatienceFactor());
 constexpr Millis kPollStep = 10ms;
 
 void PumpOwnMessages() {
@@ -63,6 +64,11 @@ struct TopLevelSearch {
   std::vector<HWND> found;
 };
 
+BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM p) {
+  reinterpret_cast<std::vector<HWND>*>(p)->push_back(hwnd);
+  return TRUE;
+}
+
 BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM p) {
   auto* s = reinterpret_cast<TopLevelSearch*>(p);
   if (ProcessOf(hwnd) == s->pid && IsWindowVisible(hwnd) && ClassOf(hwnd) == s->className) {
@@ -85,6 +91,16 @@ std::wstring GameStandinExe() { return FromBuildPath(COLONY_GAME_STANDIN); }
 std::wstring EditorStandinExe() { return FromBuildPath(COLONY_EDITOR_STANDIN); }
 std::wstring ArtifactDir() {
   return FromBuildPath(COLONY_ARTIFACT_DIR) + L"\\cp" + std::to_wstring(GetACP());
+}
+
+int PatienceFactor() {
+  static const int factor = [] {
+    wchar_t text[16] = L"";
+    const DWORD n = GetEnvironmentVariableW(L"COLONY_PATIENCE_FACTOR", text, 16);
+    const int value = n > 0 && n < 16 ? _wtoi(text) : 0;
+    return value > 0 ? value : 1;
+  }();
+  return factor;
 }
 
 bool WaitFor(const std::function<bool()>& cond, Millis timeout) {
@@ -195,6 +211,32 @@ std::vector<StandinRun> StandinLog::Runs(std::string_view tag) const {
   return runs;
 }
 
+std::string DescribeGames(const StandinLog& log) {
+  std::ostringstream out;
+  const std::vector<StandinRun> runs = log.Runs("game");
+  out << runs.size() << " game(s) started:";
+  for (const StandinRun& run : runs) {
+    out << "\n  pid " << run.pid << ":";
+    for (const LogEntry& e : run.entries) {
+      if (e.event == "cmdline" || e.event == "argc" || e.event == "arg") continue;
+      out << " [" << e.event << (e.rest.empty() ? "" : " ") << e.rest << "]";
+    }
+  }
+  std::vector<HWND> windows;
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&windows));
+  out << "\nGarnovex windows:";
+  bool any = false;
+  for (HWND hwnd : windows) {
+    const std::wstring title = TitleOf(hwnd);
+    if (title.rfind(L"Garnovex", 0) != 0) continue;
+    any = true;
+    out << "\n  " << hwnd << " of pid " << ProcessOf(hwnd) << " \"" << Narrow(title) << "\""
+        << (IsWindowVisible(hwnd) ? " visible" : " hidden") << (IsZoomed(hwnd) ? " zoomed" : "");
+  }
+  if (!any) out << " none";
+  return out.str();
+}
+
 std::vector<ProcessInfo> ProcessesNamed(std::wstring_view exeName) {
   std::vector<ProcessInfo> out;
   const platform::UniqueHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -221,7 +263,7 @@ void KillProcess(DWORD pid) {
   const platform::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
   if (!process) return;
   TerminateProcess(process.get(), 1);
-  WaitForSingleObject(process.get(), 5000);
+  WaitForSingleObject(process.get(), 5000u * static_cast<DWORD>(PatienceFactor()));
 }
 
 std::wstring ClassOf(HWND hwnd) {
@@ -415,7 +457,7 @@ MessageBoxView ReadMessageBox(HWND dlg) {
   if (icon != nullptr && IsWindowVisible(icon)) {
     // The box may not be painted yet when it has just appeared.
     std::pair<int, double> shown{0, 0.0};
-    WaitFor([&] { return (shown = ShownIcon(icon)).second > 0.95; }, 5s);
+    WaitFor([&] { return (shown = ShownIcon(icon)).second > 0.95; }, 5s * PatienceFactor());
     view.stopIcon = shown.first == kStopIcon && shown.second > 0.95;
   }
   std::vector<int> buttons;
@@ -466,7 +508,7 @@ App::App(const std::wstring& workDir, const std::wstring& logPath,
 App::~App() {
   if (process_) {
     TerminateProcess(process_.get(), 0);
-    WaitForSingleObject(process_.get(), 5000);
+    WaitForSingleObject(process_.get(), 5000u * static_cast<DWORD>(PatienceFactor()));
   }
   // The stand-ins it started: known by their log, or by their parent if
   // they had not logged yet.

@@ -25,9 +25,16 @@ namespace e2e {
 using namespace std::chrono_literals;
 using Millis = std::chrono::milliseconds;
 
+// How many times longer than here every bounded wait of these tests may
+// last: the whole number in the environment variable COLONY_PATIENCE_FACTOR,
+// 1 when it is unset. For machines that run the programs slower, such as
+// 32-bit Wine through an emulator (./test sets it for that run); the one
+// place the waits' bounds are scaled.
+int PatienceFactor();
+
 // How long a condition may take before the test gives up on it. Generous:
 // the first start of a program under Wine can take a few seconds.
-inline constexpr Millis kPatience = 15s;
+inline const Millis kPatience = 15s * PatienceFactor();
 
 inline std::wstring Widen(std::string_view utf8) { return platform::Utf8ToWide(utf8); }
 inline std::string Narrow(std::wstring_view wide) { return platform::WideToUtf8(wide); }
@@ -93,6 +100,12 @@ class StandinLog {
  private:
   std::wstring path_;
 };
+
+// What the game stand-ins did and what is on the desktop now, for a failure
+// message: each game's pid with what it logged after its arguments (show,
+// window, keydown, maximized, exit), and each top-level window whose title
+// starts with "Garnovex", with its process, visibility and zoom.
+std::string DescribeGames(const StandinLog& log);
 
 // Processes whose program file is named exeName (e.g. L"game-standin.exe").
 struct ProcessInfo {

@@ -157,22 +157,29 @@ TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
 
   for (std::size_t round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
+    const std::string before = DescribeGames(log_);
     app_->Press(kGlueAndRun);
     ASSERT_TRUE(WaitFor([&] {
       auto runs = GameRuns();
       return runs.size() == round && runs.back().Has("maximized");
-    }));
+    })) << "game "
+        << round << " not started or not maximised.\nWhen Glue and run was pressed, " << before
+        << "\nNow, " << DescribeGames(log_);
     // The line without a break runs straight into the next module.
     EXPECT_EQ(ReadBytes(glued), kModuleC + kModuleA + kModuleC);
     EXPECT_EQ(GameRuns().back().Arguments(),
               (std::vector<std::string>{"-comp2", "0", Narrow(glued), "e.col", "0"}));
     EXPECT_EQ(GameRuns().back().Rests("keydown").size(), 1u);
     // The player ends the game; otherwise its window, found first, would
-    // take the next F2 in place of the new game's.
+    // take the next F2 in place of the new game's. Ended means its process
+    // is gone: the game logs its close before its window goes, and Wine
+    // may keep a closed window a while (2 s where it manages the windows
+    // itself), long enough for the next watcher to find it.
     HWND window = GameWindow(GameRuns().back());
     ASSERT_TRUE(IsWindow(window));
     Post(window, WM_CLOSE);
-    ASSERT_TRUE(WaitFor([&] { return GameRuns().back().Has("exit"); }));
+    ASSERT_TRUE(WaitFor([&] { return GameRuns().back().Has("exit") && RunningGames().empty(); }))
+        << DescribeGames(log_);
   }
   ExpectNoDialog();
 }

@@ -14,7 +14,7 @@ struct Started {
   ~Started() {
     if (process) {
       TerminateProcess(process.get(), 0);
-      WaitForSingleObject(process.get(), 5000);
+      WaitForSingleObject(process.get(), 5000u * static_cast<DWORD>(PatienceFactor()));
     }
   }
 };
@@ -64,7 +64,8 @@ TEST(GameStandin, LogsItsArgumentsShowStateKeysAndMaximising) {
     return runs.size() == 1 && runs[0].Has("maximized");
   }));
   Post(window, WM_CLOSE);
-  ASSERT_EQ(WaitForSingleObject(game.pi.hProcess, 10000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(game.pi.hProcess, 10000u * static_cast<DWORD>(PatienceFactor())),
+            WAIT_OBJECT_0);
 
   auto runs = log.Runs("game");
   ASSERT_EQ(runs.size(), 1u);
@@ -106,7 +107,8 @@ TEST(EditorStandin, LogsItsArgumentsAndExits) {
   StandinLog log(dir / L"standin.log");
   Started editor;
   Start(editor, EditorStandinExe(), L"/e12 \"C:\\my mods\\a.txm\"", SW_SHOWNORMAL, log.path());
-  ASSERT_EQ(WaitForSingleObject(editor.pi.hProcess, 10000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(editor.pi.hProcess, 10000u * static_cast<DWORD>(PatienceFactor())),
+            WAIT_OBJECT_0);
   auto runs = log.Runs("editor");
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].Arguments(), (std::vector<std::string>{"/e12", "C:\\my mods\\a.txm"}));

@@ -1,4 +1,4 @@
-# cmake -DZIP=<ColonyGlue-<version>-win64.zip> -DEMULATOR=<wine runner>
+# cmake -DZIP=<ColonyGlue-<version>-win32.zip or -win64.zip> -DEMULATOR=<wine runner>
 #       -DPROBE=<window_probe.exe> -DWORK=<folder> -DCASE=starts|probe_fails
 #       -P start_package.cmake
 #
