@@ -171,6 +171,13 @@ std::vector<StandinRun> AppTest::EditorRuns() {
   return log_.Runs("editor");
 }
 
+bool AppTest::FirstGameMaximised() const {
+  return WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("maximized");
+  });
+}
+
 std::vector<ProcessInfo> AppTest::RunningGames() const {
   std::vector<ProcessInfo> mine;
   for (const ProcessInfo& p : ProcessesNamed(L"game-standin.exe")) {

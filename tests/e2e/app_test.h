@@ -103,6 +103,9 @@ class AppTest : public ::testing::Test {
   // Waits until every editor stand-in started so far has logged and ended.
   std::vector<StandinRun> EditorRuns();
   std::vector<StandinRun> GameRuns() const { return log_.Runs("game"); }
+  // Waits until the program has started its first game and that game's
+  // window got maximised (F2 comes before it).
+  bool FirstGameMaximised() const;
   // Game stand-ins started by the program that are still running.
   std::vector<ProcessInfo> RunningGames() const;
 

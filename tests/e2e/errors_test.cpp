@@ -78,10 +78,7 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
   // With the module back, the same project glues and runs.
   MakeFile(L"missing module.txm", "m\r\n");
   app_->Press(kGlueAndRun);
-  ASSERT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  }));
+  ASSERT_TRUE(FirstGameMaximised());
   EXPECT_EQ(ReadBytes(glued), kModuleA + "m\r\n" + kModuleB);
 }
 
@@ -228,10 +225,7 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
   // A game that can be started is started and watched for.
   app_->SetText(IDE_GAME_PATH, CopyGameStandin());
   app_->Press(kGlueAndRun);
-  EXPECT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  }));
+  EXPECT_TRUE(FirstGameMaximised());
 }
 
 TEST_F(Failures, AStartThatFailsShowsOurBoxAloneNamingThePath) {
@@ -331,10 +325,7 @@ TEST_F(Failures, TypedTextOutsideTheCodePageIsRefusedAndChangesNothing) {
   EXPECT_TRUE(EditorRuns().empty());
   // With the fields as they were, the same commands work.
   app_->Press(kGlueAndRun);
-  EXPECT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  }));
+  EXPECT_TRUE(FirstGameMaximised());
 }
 
 TEST_F(Failures, TheWatcherTicksWhileAModalDialogIsOpen) {

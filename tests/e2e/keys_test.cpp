@@ -78,10 +78,7 @@ TEST_F(Keys, EachShortcutRunsTheCommandOfItsButton) {
   EXPECT_EQ(app_->Items(), (Items{a_, b_, c_})) << "Ctrl+O did not open the project";
 
   app_->PressKey(VK_F9);
-  EXPECT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  })) << "F9 did not glue and run";
+  EXPECT_TRUE(FirstGameMaximised()) << "F9 did not glue and run";
   EXPECT_EQ(ReadBytes(*dir_ / L"keyed.txc"), "a1\r\nb1\r\nc1\r\n");
 
   app_->ClickItem(0);

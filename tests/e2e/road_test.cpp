@@ -113,10 +113,7 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   // Glue and run.
   std::wstring glued = *dir_ / L"my army.txc";
   app_->Press(kGlueAndRun);
-  ASSERT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  })) << "the game did not get maximised";
+  ASSERT_TRUE(FirstGameMaximised()) << "the game did not get maximised";
   EXPECT_EQ(ReadBytes(glued), kModuleA + kModuleB);
   ExpectNoDialog();
 
@@ -196,10 +193,7 @@ TEST_F(TypicalUse, GlueAndRunBeforeAnySaveGluesIntoTheDefaultTitleInTheCurrentFo
   app_->SetText(IDE_GAME_PATH, CopyGameStandin());
   app_->SetText(IDE_OPPONENT_PATH, L"e.col");
   app_->Press(kGlueAndRun);
-  ASSERT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  })) << "the game did not get maximised";
+  ASSERT_TRUE(FirstGameMaximised()) << "the game did not get maximised";
   ExpectNoDialog();
   EXPECT_EQ(app_->Caption(), kDefaultTitle);
   EXPECT_EQ(ReadBytes(*dir_ / colony), kModuleA);

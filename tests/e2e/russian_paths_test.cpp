@@ -122,10 +122,7 @@ TEST_F(RussianPaths, GlueAndRunGivesTheGameEachRussianPathAsOneArgument) {
   ASSERT_EQ(app_->Caption(), project);
 
   app_->Press(kGlueAndRun);
-  ASSERT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  })) << "the game did not get maximised";
+  ASSERT_TRUE(FirstGameMaximised()) << "the game did not get maximised";
   ExpectNoDialog();
   EXPECT_EQ(ReadBytes(glued), kModuleB + kModuleA);
   StandinRun run = GameRuns().at(0);
@@ -156,10 +153,7 @@ TEST_F(RussianPaths, AProjectOnTheCommandLineArrivesWholeAndOpens) {
   EXPECT_TRUE(EqualRect(&bounds, &at));
 
   app_->Press(kGlueAndRun);
-  ASSERT_TRUE(WaitFor([&] {
-    auto runs = GameRuns();
-    return runs.size() == 1 && runs[0].Has("maximized");
-  })) << "the game did not get maximised";
+  ASSERT_TRUE(FirstGameMaximised()) << "the game did not get maximised";
   EXPECT_EQ(ReadBytes(*dir_ / L"Мои колонии\\Армия Севера.txc"), kModuleB + kModuleA);
 }
 

@@ -13,6 +13,8 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/owners_win32.h"
+
 namespace {
 
 constexpr const wchar_t* kMainWindowClass = L"TMainForm";
@@ -69,7 +71,7 @@ int wmain(int argc, wchar_t** argv) {
                       nullptr, &startup, &process)) {
     return Fail(program, "cannot be started, error " + std::to_string(GetLastError()));
   }
-  CloseHandle(process.hThread);
+  const platform::UniqueHandle owned(process.hProcess), thread(process.hThread);
 
   Search search;
   search.pid = process.dwProcessId;
@@ -100,7 +102,6 @@ int wmain(int argc, wchar_t** argv) {
   }
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
   if (code != 0) return Fail(program, "ended with exit code " + std::to_string(code));
   std::printf("closed, exit code 0\n");
   return 0;
