@@ -491,7 +491,7 @@ App::App(const std::wstring& workDir, const std::wstring& logPath,
     return;
   }
   process_.reset(started.hProcess);
-  platform::UniqueHandle(started.hThread).reset();
+  const platform::UniqueHandle thread(started.hThread);  // only the process is waited for
   pid_ = started.dwProcessId;
   WaitFor([&] {
     auto found = TopLevelWindows(pid_, L"TMainForm");

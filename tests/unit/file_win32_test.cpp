@@ -153,7 +153,7 @@ class Started {
                         folder.c_str(), &startup, &info))
       return;
     process_.reset(info.hProcess);
-    CloseHandle(info.hThread);
+    const platform::UniqueHandle thread(info.hThread);  // only the process is waited for
   }
   ~Started() {
     if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
