@@ -11,23 +11,35 @@ signal=$1
 shift
 folder=$(pwd -P)
 
+# session_of PID: the session PID belongs to, read from /proc (in a
+# container whose session leader lies outside the PID namespace this reads
+# 0, which ps refuses as an id; the comparison below holds all the same).
+session_of() {
+  local stat
+  stat=$(cat /proc/"$1"/stat 2>/dev/null) || return 1
+  # The fields after the command's name, which ends with the last ")".
+  set -- ${stat##*) }
+  echo "$4"
+}
+session=$(session_of $$)
+
 # writer: the process of this session that holds a file of the folder open
-# for writing.
+# for writing (not the wine server, which keeps a session of its own).
 writer=
 find_writer() {
-  local candidate fd flags
-  for candidate in $(ps -o pid= -s "$session"); do
-    for fd in $(find /proc/"$candidate"/fd -maxdepth 1 -lname "$folder/*" -printf '%f ' 2>/dev/null); do
-      # The open flags, in octal: O_WRONLY is 1, O_RDWR 2.
-      flags=$(awk '$1 == "flags:" { print $2 }' /proc/"$candidate"/fdinfo/"$fd" 2>/dev/null)
-      if [ -n "$flags" ] && [ $((8#$flags & 3)) -ne 0 ]; then
-        writer=$candidate
-        return
-      fi
-    done
-  done
+  local fd_folder fd flags candidate
+  while read -r fd_folder fd; do
+    candidate=${fd_folder#/proc/}
+    candidate=${candidate%/fd}
+    [ "$(session_of "$candidate")" = "$session" ] || continue
+    # The open flags, in octal: O_WRONLY is 1, O_RDWR 2.
+    flags=$(awk '$1 == "flags:" { print $2 }' /proc/"$candidate"/fdinfo/"$fd" 2>/dev/null)
+    if [ -n "$flags" ] && [ $((8#$flags & 3)) -ne 0 ]; then
+      writer=$candidate
+      return
+    fi
+  done < <(find /proc/[0-9]*/fd -maxdepth 1 -lname "$folder/*" -printf '%h %f\n' 2>/dev/null)
 }
-session=$(ps -o sid= -p $$ | tr -d ' ')
 
 # A background job of a shell without job control would start with SIGINT
 # and SIGQUIT ignored.
