@@ -192,10 +192,7 @@ std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
 std::optional<std::string> FullPathOf(const std::string& ansi) {
   const std::wstring full = platform::FullPath(platform::AnsiToWide(ansi));
   if (full.empty()) return std::nullopt;
-  bool lost = false;
-  std::string out = platform::WideToAnsi(full, &lost);
-  if (lost) return std::nullopt;
-  return out;
+  return platform::WideToAnsiExact(full);
 }
 
 int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {

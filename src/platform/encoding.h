@@ -2,6 +2,7 @@
 // Windows only: the two encodings the program meets. Fixed UI texts are
 // UTF-8 in the source and shown through the wide API; paths and project
 // strings are ANSI code page bytes and stay so, converted only for display.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ std::wstring AnsiToWide(std::string_view text);
 // Characters the ANSI code page cannot hold become '?'; usedDefault, when
 // given, tells whether that happened.
 std::string WideToAnsi(std::wstring_view text, bool* usedDefault = nullptr);
+// The text in the ANSI code page when every character of it has a byte
+// there; nullopt when one has none (a path so made would name another file).
+std::optional<std::string> WideToAnsiExact(std::wstring_view text);
 std::string WideToUtf8(std::wstring_view text);
 std::string AnsiToUtf8(std::string_view text);
 

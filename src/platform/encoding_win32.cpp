@@ -49,6 +49,13 @@ std::string WideToAnsi(std::wstring_view text, bool* usedDefault) {
   return out;
 }
 
+std::optional<std::string> WideToAnsiExact(std::wstring_view text) {
+  bool lost = false;
+  std::string ansi = WideToAnsi(text, &lost);
+  if (lost) return std::nullopt;
+  return ansi;
+}
+
 std::string WideToUtf8(std::wstring_view text) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());

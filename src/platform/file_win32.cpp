@@ -354,11 +354,13 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   File& file = atomic.file_;
   file.shownAs_ = target;
   const std::string folder = detail::FolderPrefix(target);
+  std::wstring systemTemp;
   for (int attempt = 1; !IsValid(file.handle_); ++attempt) {
     std::string name = folder + detail::TemporaryName();
+    systemTemp = SystemPath(name);
     // DELETE: to be marked for deletion, and moved over target through this
     // very handle.
-    file.handle_ = CreateFileW(SystemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+    file.handle_ = CreateFileW(systemTemp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (IsValid(file.handle_)) {
       atomic.temp_ = std::move(name);
@@ -373,7 +375,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   // handle to it, however the process ends: killed, crashed, interrupted.
   if (!detail::NamedTemporaryFilesForced())
     atomic.deletePending_ = MarkForDeletion(file.handle_, true);
-  if (!atomic.deletePending_) atomic.guard_ = Guard(file.handle_, SystemPath(atomic.temp_));
+  if (!atomic.deletePending_) atomic.guard_ = Guard(file.handle_, std::move(systemTemp));
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(file.handle_);
   if (!info) return file.LastFailure();
   file.id_ = IdFromInfo(*info);

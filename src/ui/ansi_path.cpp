@@ -6,20 +6,13 @@
 
 namespace ui {
 
-std::optional<std::string> AnsiPath(std::wstring_view path) {
-  bool lost = false;
-  std::string ansi = platform::WideToAnsi(path, &lost);
-  if (lost) return std::nullopt;
-  return ansi;
-}
-
 std::wstring OutsideCodePageMessage(std::wstring_view path) {
   return L"Путь " + std::wstring(path) + L" нельзя передать: " +
          platform::Utf8ToWide(platform::reason::kOutsideCodePage);
 }
 
 std::optional<std::string> AnsiPathOrRefuse(HWND owner, std::wstring_view path) {
-  std::optional<std::string> ansi = AnsiPath(path);
+  std::optional<std::string> ansi = platform::WideToAnsiExact(path);
   if (!ansi) ShowErrorBox(owner, OutsideCodePageMessage(path));
   return ansi;
 }

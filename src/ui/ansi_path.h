@@ -12,15 +12,12 @@
 
 namespace ui {
 
-// The path's bytes in the ANSI code page; nullopt when a character of it
-// has none there.
-std::optional<std::string> AnsiPath(std::wstring_view path);
-
 // "Путь <path> нельзя передать: в нём есть символы вне кодовой страницы
 // системы", naming the path as the user gave it.
 std::wstring OutsideCodePageMessage(std::wstring_view path);
 
-// AnsiPath, or nullopt after the error box with OutsideCodePageMessage.
+// The path in the ANSI code page (platform::WideToAnsiExact), or nullopt
+// after the error box with OutsideCodePageMessage.
 std::optional<std::string> AnsiPathOrRefuse(HWND owner, std::wstring_view path);
 
 }  // namespace ui

@@ -354,7 +354,7 @@ std::optional<std::wstring> MainWindow::OpenFromCommandLine(const std::wstring& 
   // says why.
   std::wstring path = platform::FullPath(argument);
   if (path.empty()) path = argument;
-  const std::optional<std::string> ansi = AnsiPath(path);
+  const std::optional<std::string> ansi = platform::WideToAnsiExact(path);
   if (!ansi) return OutsideCodePageMessage(path);
   if (const platform::Status opened = OpenProject(*ansi); !opened) return ErrorText(opened.error());
   return std::nullopt;
