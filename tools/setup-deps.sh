@@ -10,6 +10,7 @@ colony_packages=(
   wine wine64 fonts-wine
   xvfb xauth xdotool imagemagick
   locales
+  zip  # the release ZIPs, the same bytes from the same commit (cmake/reproducible_zip.cmake)
 )
 
 colony_install_deps() {
