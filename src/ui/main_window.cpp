@@ -500,8 +500,8 @@ void MainWindow::OnFindErrorLine() {
     ShowErrorBox(hwnd_, found.error());
     return;
   }
-  auto fromUtf8 = [](std::string_view text) { return platform::Utf8ToWide(text); };
-  auto fromAnsi = [](std::string_view text) { return platform::AnsiToWide(text); };
+  auto fromUtf8 = [](std::string_view utf8) { return platform::Utf8ToWide(utf8); };
+  auto fromAnsi = [](std::string_view ansi) { return platform::AnsiToWide(ansi); };
   if (!found->location) {
     ShowErrorBox(hwnd_, colony::DescribeNotFound<std::wstring>(*line, *found, fromUtf8, fromAnsi));
     return;

@@ -51,9 +51,10 @@ TEST_F(EditorBridge, FindErrorLineOpensTheModuleAtItsOwnLine) {
   // Nothing glued yet: past the end, that is the cause.
   const std::wstring noColony = L"Строка 9 не найдена: колонии " + DefaultColonyName() + L" нет.";
   const Case cases[] = {
-      {L"4", {"/e1", b}},   {L"3", {"/e3", a}},  {L"8", {"/e5", b}},   {L"1", {"/e1", a}},
-      {L"9", {}, noColony}, {L"0", {}},          {L"-1", {}},          {L"  4", {"/e1", b}},
-      {L"+7", {"/e4", b}},  {L"$8", {"/e5", b}}, {L"0x2", {"/e2", a}},
+      {L"4", {"/e1", b}, {}},  {L"3", {"/e3", a}, {}},   {L"8", {"/e5", b}, {}},
+      {L"1", {"/e1", a}, {}},  {L"9", {}, noColony},     {L"0", {}, {}},
+      {L"-1", {}, {}},         {L"  4", {"/e1", b}, {}}, {L"+7", {"/e4", b}, {}},
+      {L"$8", {"/e5", b}, {}}, {L"0x2", {"/e2", a}, {}},
   };
   std::size_t started = 0;
   for (const Case& c : cases) {
@@ -250,7 +251,9 @@ void DateAYearAhead(const std::wstring& path) {
   ASSERT_TRUE(file) << Narrow(path);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+  ULARGE_INTEGER ticks;
+  ticks.LowPart = now.dwLowDateTime;
+  ticks.HighPart = now.dwHighDateTime;
   ticks.QuadPart += 365ull * 24 * 3600 * 10000000;
   const FILETIME ahead{ticks.LowPart, ticks.HighPart};
   ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &ahead));
@@ -361,7 +364,7 @@ TEST_F(EditorBridge, AListReorderedSinceTheGlueNamesTheFirstModuleThatDiffers) {
       L"army.txp",
       ProjectBytes{480, 326, 100, 50, "e.col", "g.exe", Ansi(editor_), {Ansi(a_), Ansi(b_)}}
           .Encode());
-  MakeFile(L"army.txc", kModuleA + kModuleB);
+  const std::wstring colony = MakeFile(L"army.txc", kModuleA + kModuleB);
   app_->Press(kNewProject);
   ChooseInDialog(kOpenProject, project);
   FindErrorLine(L"4");
@@ -382,13 +385,12 @@ TEST_F(EditorBridge, AListReorderedSinceTheGlueNamesTheFirstModuleThatDiffers) {
 
   // No glued colony at all: a line found is taken as meant, as it always
   // was; one past the end says why it is not there.
-  ASSERT_TRUE(DeleteFileW((*dir_ / L"army.txc").c_str()));
+  ASSERT_TRUE(DeleteFileW(colony.c_str()));
   FindErrorLine(L"2");
   ExpectNoDialog();
   EXPECT_EQ(EditorRuns().size(), 3u);
   FindErrorLine(L"9");
-  EXPECT_EQ(AnswerErrorBox().text,
-            L"Строка 9 не найдена: колонии " + (*dir_ / L"army.txc") + L" нет.");
+  EXPECT_EQ(AnswerErrorBox().text, L"Строка 9 не найдена: колонии " + colony + L" нет.");
 }
 
 }  // namespace
