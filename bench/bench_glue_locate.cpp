@@ -1,8 +1,11 @@
 // How close gluing and line locating come to what the disk and the memory
 // allow. Each is measured beside the plainest loop doing the same work over
 // the same files: a read/write copy for the gluer, a read + memchr count of
-// carriage returns for the locator. At the end the ratios of their
-// throughputs are printed; 1.0 means no overhead at all.
+// carriage returns for the locator, and for the locator that also holds the
+// glued colony against the modules (what `colony locate` does) the same
+// count plus a read of the colony and a memcmp of the same bytes. At the
+// end the ratios of their throughputs are printed; 1.0 means no overhead at
+// all.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -177,6 +180,66 @@ void MemchrCount(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * set.bytes);
 }
 
+// The glued colony of the set, made once.
+std::string GluedFor(const ModuleSet& set) {
+  const std::string project = (Work().dir() / ("locate-" + std::to_string(set.paths.size()) + "-" +
+                                               std::to_string(set.bytes) + ".txp"))
+                                  .string();
+  const std::string colony = colony::GluedColonyPath(project);
+  if (!fs::exists(colony) && !colony::Glue(project, set.paths)) {
+    std::fprintf(stderr, "cannot glue %s\n", colony.c_str());
+    std::exit(1);
+  }
+  return colony;
+}
+
+void LocateGlued(benchmark::State& state) {
+  const ModuleSet& set = SetFor(state);
+  const std::string glued = GluedFor(set);
+  for (auto _ : state) {
+    auto found = colony::LocateGluedLine(glued, set.paths, set.lines);
+    if (!found || !found->location || found->location->module != set.lastModule ||
+        found->location->line != set.lastModuleLines || found->stale) {
+      state.SkipWithError("the last line was not found where it is, or found stale");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * set.bytes);
+}
+
+void MemchrCountMemcmp(benchmark::State& state) {
+  const ModuleSet& set = SetFor(state);
+  const std::string glued = GluedFor(set);
+  auto buffer = std::make_unique<char[]>(kChunk);
+  auto colonyBuffer = std::make_unique<char[]>(kChunk);
+  for (auto _ : state) {
+    std::int64_t crs = 0;
+    bool same = true;
+    const int c = ::open(glued.c_str(), O_RDONLY);
+    for (const auto& path : set.paths) {
+      int i = ::open(path.c_str(), O_RDONLY);
+      ssize_t n;
+      while ((n = ::read(i, buffer.get(), kChunk)) > 0) {
+        const char* p = buffer.get();
+        const char* end = p + n;
+        while ((p = static_cast<const char*>(
+                    std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
+          ++p;
+          ++crs;
+        }
+        const auto size = static_cast<std::size_t>(n);
+        same = same && ::read(c, colonyBuffer.get(), size) == n &&
+               std::memcmp(buffer.get(), colonyBuffer.get(), size) == 0;
+      }
+      ::close(i);
+    }
+    ::close(c);
+    benchmark::DoNotOptimize(crs);
+    if (crs != set.lines || !same) state.SkipWithError("wrong count, or the colony differs");
+  }
+  state.SetBytesProcessed(state.iterations() * set.bytes);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Args({200, 64 << 10})->Args({100, 1 << 20})->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -184,6 +247,8 @@ BENCHMARK(Glue)->Apply(Sizes);
 BENCHMARK(CopyLoop)->Apply(Sizes);
 BENCHMARK(Locate)->Apply(Sizes);
 BENCHMARK(MemchrCount)->Apply(Sizes);
+BENCHMARK(LocateGlued)->Apply(Sizes);
+BENCHMARK(MemchrCountMemcmp)->Apply(Sizes);
 
 // The console report, then each measured loop's throughput over its
 // baseline's for the same files. The machine's page cache and writeback make
@@ -206,6 +271,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     Ratio("Glue", "CopyLoop");
     Ratio("Locate", "MemchrCount");
+    Ratio("LocateGlued", "MemchrCountMemcmp");
   }
 
  private:

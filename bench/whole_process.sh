@@ -3,7 +3,9 @@
 # start to exit, beside the system's own tools doing the same work on the
 # same page-cached files:
 #   colony glue P.txp               against  cat MODULES... > out
-#   colony locate P.txp LAST-LINE   against  cr_count LAST-LINE MODULES...
+#   colony locate P.txp LAST-LINE   against  cr_count --compare P.txc LAST-LINE MODULES...
+# (cr_count counts with memchr and holds the glued colony's bytes against
+# the modules' with memcmp, as colony locate does)
 # for 100 modules of 1 MiB and 200 of 64 KiB. Prints hyperfine's medians
 # and colony's median over the baseline's (1.00: no overhead at all), per
 # round and the median of the rounds. hyperfine's own reports go to stderr.
@@ -96,14 +98,15 @@ for set in "100 1048576 100x1MiB" "200 65536 200x64KiB"; do
   "$colony" glue "$name.txp" >/dev/null
   cat "${modules[@]}" >"$name.cat"
   cmp -s "$name.txc" "$name.cat" || { echo "glue and cat disagree on $name" >&2; exit 1; }
-  located=$("$colony" locate "$name.txp" "$lines")
-  counted=$("$cr_count" "$lines" "${modules[@]}")
+  located=$("$colony" locate "$name.txp" "$lines" 2>"$work/locate.err")
+  [ ! -s "$work/locate.err" ] || { echo "locate warns: $(cat "$work/locate.err")" >&2; exit 1; }
+  counted=$("$cr_count" --compare "$name.txc" "$lines" "${modules[@]}")
   [ "$located" = "$counted" ] || { echo "locate says $located, cr_count $counted" >&2; exit 1; }
 
   echo >&2
   echo "== $name: $count modules, $((count * size / 1048576)) MiB, $lines lines" >&2
   # Locating first: the glue runs leave the disk busy writing for a while.
-  compare "$name" "colony locate" "$colony locate $name.txp $lines" "cr_count" "$cr_count $lines ${modules[*]}"
+  compare "$name" "colony locate" "$colony locate $name.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
   compare "$name" "colony glue" "$colony glue $name.txp" "cat" "cat ${modules[*]} > $name.cat"
   rm -rf "${work:?}/$name" "$name".*
   cd "$root"

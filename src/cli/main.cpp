@@ -159,13 +159,20 @@ int Locate(const std::string& path, const std::string& lineText) {
   if (!line) return Usage(platform::WithFullStop(colony::InvalidIntegerMessage(Path(lineText))));
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  auto found = colony::LocateGluedLine({colony::GluedColonyPath(path), path, std::nullopt},
-                                       data->modules, *line);
-  if (!found) return Fail(found.error());
-  if (!found->location)
+  if (*line <= 0)
     return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,
                                 "в склеенной колонии нет такой строки"});
+  auto found = colony::LocateGluedLine(colony::GluedColonyPath(path), data->modules, *line);
+  if (!found) return Fail(found.error());
+  // The cause first: a line not found, or found, in a colony that is not
+  // the modules' bytes may be another line now.
   if (found->stale) Warn(*found->stale);
+  if (!found->location) {
+    auto same = [](const std::string& s) { return s; };
+    Write(stderr,
+          "colony: " + colony::DescribeNotFound<std::string>(*line, *found, same, Path) + "\n");
+    return 1;
+  }
   const colony::Location& where = *found->location;
   return Answer(Path(where.module) + ":" + std::to_string(where.line) + "\n");
 }

@@ -29,61 +29,65 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
                                                  std::int32_t line);
 
 // Why a line number the game gave for the glued colony may no longer point
-// at the line it meant: the number was counted in the colony as it was
-// glued, and the modules are counted as they are now.
+// at the line it meant. The number was counted in the colony's bytes; the
+// modules are counted as they are now. The glued colony is always the
+// modules' whole bytes in list order, so the number still means the line
+// the modules give exactly when the colony's bytes up to that line are the
+// listed modules' bytes up to it: that is what is compared, not times.
 struct StaleLine {
   enum class Cause {
-    kNoColony,        // the glued colony is not there: nothing says when it was glued
-    kListChanged,     // the module list is not the one the colony was glued from
-    kProjectChanged,  // the project file was saved (or replaced) after gluing
-    kModuleChanged,   // a module was changed (or replaced) after gluing
+    kNoColony,          // the glued colony is not there: nothing to compare with
+    kColonyUnreadable,  // the glued colony cannot be read: nothing to compare with
+    kModuleChanged,     // a module's bytes are not the colony's at its place
+    kOtherModules,      // the list is empty, the colony is not
   };
   Cause cause;
-  // The glued colony (kNoColony, kListChanged), the project, or the first
-  // changed module in list order.
+  // The first module in list order whose bytes differ (kModuleChanged),
+  // else the glued colony.
   std::string file;
+  // kColonyUnreadable: why, UTF-8 (platform/reasons.h); otherwise empty.
+  std::string reason;
   friend bool operator==(const StaleLine&, const StaleLine&) = default;
-};
-
-// What is known of the glued colony a line number was counted in.
-struct GluedColony {
-  std::string path;  // the glued colony file
-  // The project file it was glued from; empty when there is none to look
-  // at. A project newer than the colony may list other modules now.
-  std::string project;
-  // The module list of the glue that made the colony, when the caller saw
-  // that glue itself (the window remembers its last one). Then it is what
-  // counts, not the project file; nullopt: only the files' times can tell.
-  std::optional<std::vector<std::string>> gluedModules;
 };
 
 struct LocatedLine {
   std::optional<Location> location;  // as Locate gives it
-  std::optional<StaleLine> stale;    // nullopt: nothing says the line moved
+  std::optional<StaleLine> stale;    // nullopt: the colony's bytes are the modules'
+  // Nothing found and nothing stale: the colony's count of lines (CRs),
+  // fewer than the line asked for. Otherwise 0.
+  std::int32_t colonyLines = 0;
 };
 
-// Locate, and whether its answer can be trusted. A colony that is not there
-// comes first, then a list that is not the glued one (or a project file
-// changed after gluing, when that list is not known), then the modules
-// walked up to the match (later ones cannot move the line), compared by
-// File::changed(): a module replaced by an older copy counts too. Their
-// times are those taken when they were opened to be counted, so nothing is
-// looked at twice.
-platform::Result<LocatedLine> LocateGluedLine(const GluedColony& glued,
+// Locate in the colony glued at colonyPath, and whether its answer can be
+// trusted. The colony is read beside the modules as they are walked, once,
+// up to the match: a module whose bytes differ from the colony's at its
+// place, or where the colony ends first, is the first module that changed
+// (a reordered list and a module re-pointed or replaced by another file
+// differ too; a change after the matched line does not count). When
+// nothing is found, the whole colony is compared: one that goes on past
+// the last module's bytes is stale too, the last module named. A colony
+// that is not there, or cannot be read, is stale and named; then the
+// modules are counted all the same. Errors as Locate's. Line 0 or less:
+// nothing found, nothing stale, no file opened.
+platform::Result<LocatedLine> LocateGluedLine(const std::string& colonyPath,
                                               const std::vector<std::string>& modules,
                                               std::int32_t line);
 
+// "1 строка", "2 строки", "5 строк", "21 строка": count with the noun in
+// the form Russian gives it after that number. UTF-8.
+std::string LinesInWords(std::int64_t count);
+
 // The cause in words, in three pieces around the file: for "модуль B.txm
-// изменён после склейки колонии", before is "модуль" and after "изменён
-// после склейки колонии". UTF-8; after may be empty.
+// изменён после склейки", before is "модуль" and after "изменён после
+// склейки". UTF-8; after may be empty.
 struct StaleWords {
   const char* before;
   const char* after;
 };
 StaleWords WordsFor(StaleLine::Cause cause);
 
-// "<before> <file>[ <after>]", each piece through the converter its
-// encoding needs (fromAnsi for the file).
+// "<before> <file>[ <after>][ (<reason>)]", each piece through the
+// converter its encoding needs (fromAnsi for the file).
 template <class Text, class FromUtf8, class FromAnsi>
 Text DescribeStale(const StaleLine& stale, FromUtf8 fromUtf8, FromAnsi fromAnsi) {
   const StaleWords words = WordsFor(stale.cause);
@@ -93,6 +97,27 @@ Text DescribeStale(const StaleLine& stale, FromUtf8 fromUtf8, FromAnsi fromAnsi)
   if (*words.after) {
     out += fromUtf8(" ");
     out += fromUtf8(words.after);
+  }
+  if (!stale.reason.empty()) {
+    out += fromUtf8(" (");
+    out += fromUtf8(stale.reason);
+    out += fromUtf8(")");
+  }
+  return out;
+}
+
+// Why line (1 or more) was not found, as both front ends say it: "Строка 9
+// не найдена: в колонии 8 строк" when the colony is the modules' bytes,
+// else the stale cause in its place: "Строка 9 не найдена: модуль B.txm
+// изменён после склейки".
+template <class Text, class FromUtf8, class FromAnsi>
+Text DescribeNotFound(std::int32_t line, const LocatedLine& located, FromUtf8 fromUtf8,
+                      FromAnsi fromAnsi) {
+  Text out = fromUtf8("Строка " + std::to_string(line) + " не найдена: ");
+  if (located.stale) {
+    out += DescribeStale<Text>(*located.stale, fromUtf8, fromAnsi);
+  } else {
+    out += fromUtf8("в колонии " + LinesInWords(located.colonyLines));
   }
   return out;
 }

@@ -59,6 +59,11 @@ class File {
   // regular file is refused before a byte is read: reading one could block
   // for ever or never end.
   static Result<File> OpenRead(const std::string& path);
+  // The same, but other programs may go on reading, writing, renaming and
+  // deleting it meanwhile, and a program that holds it open (with sharing
+  // of reading) does not keep it from being read: for a file made for
+  // another program, such as the glued colony the game may hold.
+  static Result<File> OpenReadShared(const std::string& path);
   // Creates a file that must not exist yet, for writing, shared with no
   // other program: never an existing file, never through a link. Errors
   // name shownAs, the file the user knows this one as (a temporary file is
@@ -88,6 +93,10 @@ class File {
  private:
   friend class AtomicFile;
   friend std::optional<Status> detail::KernelCopy(File& in, File& out);
+#ifdef _WIN32
+  // OpenRead with the sharing (FILE_SHARE_*) given to other programs.
+  static Result<File> OpenForReading(const std::string& path, unsigned long share);
+#endif
   Error Failure(const std::string& reason) const { return Error{"", shownAs_, reason}; }
   Error LastFailure() const;
   void Swap(File& other) noexcept;

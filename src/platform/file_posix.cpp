@@ -204,6 +204,9 @@ Result<File> File::OpenRead(const std::string& path) {
   return f;
 }
 
+// Nothing on POSIX keeps another process from a file: shared as it is.
+Result<File> File::OpenReadShared(const std::string& path) { return OpenRead(path); }
+
 Result<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
   File f;
   f.shownAs_ = shownAs;

@@ -246,11 +246,17 @@ File::~File() {
   if (IsValid(handle_)) CloseHandle(handle_);
 }
 
-Result<File> File::OpenRead(const std::string& path) {
+Result<File> File::OpenRead(const std::string& path) { return OpenForReading(path, 0); }
+
+Result<File> File::OpenReadShared(const std::string& path) {
+  return OpenForReading(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
+Result<File> File::OpenForReading(const std::string& path, unsigned long share) {
   File f;
   f.shownAs_ = path;
   const std::wstring system = SystemPath(path);
-  f.handle_ = CreateFileW(system.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  f.handle_ = CreateFileW(system.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (!IsValid(f.handle_)) {
     const DWORD err = GetLastError();

@@ -450,7 +450,6 @@ void MainWindow::OnGlueAndRun() {
     ShowErrorBox(hwnd_, glued.error());
     return;
   }
-  lastGlue_ = Glued{*glued, std::move(modules)};
   const platform::Status launched =
       game::LaunchGame(platform::WindowIdOf(hwnd_), *game, *glued, *opponent);
   if (!launched) {
@@ -491,19 +490,22 @@ void MainWindow::OnFindErrorLine() {
                  platform::Utf8ToWide(colony::InvalidIntegerMessage(platform::WideToUtf8(*text))));
     return;
   }
-  // Which colony the number was counted in: the one this caption glues to,
-  // and when this run glued it, the list it was glued from.
-  colony::GluedColony glued{colony::GluedColonyPath(caption_),
-                            project::HasNoProjectFile(caption_) ? std::string() : caption_,
-                            std::nullopt};
-  if (lastGlue_ && lastGlue_->colony == glued.path) glued.gluedModules = lastGlue_->modules;
+  // The dialog's own "0", confirmed by habit, and what lies below it find
+  // nothing and say nothing.
+  if (*line <= 0) return;
+  // The number was counted in the colony this caption glues to.
   const platform::Result<colony::LocatedLine> found =
-      colony::LocateGluedLine(glued, project::Items(modules_), *line);
+      colony::LocateGluedLine(colony::GluedColonyPath(caption_), project::Items(modules_), *line);
   if (!found) {
     ShowErrorBox(hwnd_, found.error());
     return;
   }
-  if (!found->location) return;
+  auto fromUtf8 = [](std::string_view utf8) { return platform::Utf8ToWide(utf8); };
+  auto fromAnsi = [](std::string_view ansi) { return platform::AnsiToWide(ansi); };
+  if (!found->location) {
+    ShowErrorBox(hwnd_, colony::DescribeNotFound<std::wstring>(*line, *found, fromUtf8, fromAnsi));
+    return;
+  }
   if (found->stale && !LineStillMeant(*found->stale)) return;
   StartEditor(found->location->module, found->location->line);
 }

@@ -118,8 +118,8 @@ class MainWindow final {
 
   void CreatePanels();
   void Layout();
-  // Whether to open the editor at a located line: when something says the
-  // line may have moved since gluing, the player is asked.
+  // Whether to open the editor at a located line: when the colony's bytes
+  // up to it are not the modules' any more, the player is asked.
   bool LineStillMeant(const colony::StaleLine& stale);
 
   HWND hwnd_ = nullptr;
@@ -136,14 +136,6 @@ class MainWindow final {
   platform::UniqueAccelerators moduleListKeys_;  // while the module list has the focus
 
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
-  // The last successful glue of this run: where the colony went and the
-  // modules it was glued from, to tell whether a line number from it may
-  // have moved.
-  struct Glued {
-    std::string colony;
-    std::vector<std::string> modules;
-  };
-  std::optional<Glued> lastGlue_;
   ListBoxModuleList modules_;
   game::Watcher watcher_;
   platform::Win32Desktop desktop_;

@@ -164,81 +164,78 @@ elseif(CASE STREQUAL "locate")
     expect_eq("locate ${line}: no warning right after gluing" "${err}" "")
   endforeach()
   run(1 locate army.txp 9)
-  expect_match("line past the end" "${err}" "^colony: Строка 9 не найдена army.txp: ")
+  expect_eq("line past the end" "${err}" "colony: Строка 9 не найдена: в колонии 8 строк\n")
+  file(WRITE "${WORK}/B module.txm" "b1\r\n")
+  run(0 glue army.txp)
+  run(1 locate army.txp 5)
+  expect_eq("line past the end, one line less" "${err}" "colony: Строка 5 не найдена: в колонии 4 строки\n")
+  run(1 locate army.txp 0)
+  expect_eq("line 0" "${err}" "colony: Строка 0 не найдена army.txp: в склеенной колонии нет такой строки\n")
   run(2 locate army.txp 12a)
   expect_match("invalid number" "${err}" "^colony: '12a' is not a valid integer value\\.\n")
 elseif(CASE STREQUAL "stale")
   # A line number from a game run of a colony glued before a module or the
-  # list changed may point elsewhere now: the answer comes with one warning
-  # line naming the first cause.
+  # list changed may point elsewhere now: the colony's bytes up to the line
+  # are held against the modules'. A warning line names the first module
+  # that differs; when the line is not found, it comes first and the error
+  # gives the same cause.
   set(warn_tail ", номер строки мог устареть\n")
+  set(b_changed "модуль B module.txm изменён после склейки")
 
-  # after_gluing(): returns once the clock that dates files has moved past
-  # the colony's time, so whatever is done next is dated after the glue.
-  function(after_gluing)
-    # (LC_ALL=C: a Russian locale writes the decimal point as a comma.)
-    execute_process(COMMAND env LC_ALL=C stat -c %.9Y "${WORK}/army.txc" OUTPUT_VARIABLE glued
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    string(REPLACE "." "" glued "${glued}")
-    # The kernel dates files by a clock that may lag date's by one tick.
-    math(EXPR glued "${glued} + 20000000")
-    foreach(attempt RANGE 200)
-      execute_process(COMMAND date +%s%N OUTPUT_VARIABLE now OUTPUT_STRIP_TRAILING_WHITESPACE)
-      if(now GREATER glued)
-        return()
-      endif()
-      execute_process(COMMAND sleep 0.01)
-    endforeach()
-    message(FATAL_ERROR "the clock did not move past the colony's time")
-  endfunction()
-
-  make_project(army.txp)
-  file(WRITE "${WORK}/A old.txm" "an older A\r\n")
-  run(0 glue army.txp)
-  foreach(line 3 4)
-    run(0 locate army.txp ${line})
-    expect_eq("right after gluing, line ${line}" "${err}" "")
-  endforeach()
-
-  # A module changed after gluing: lines before it are still sure.
-  after_gluing()
-  file(APPEND "${WORK}/B module.txm" "b6\r\n")
-  run(0 locate army.txp 3)
-  expect_eq("a line before the changed module" "${out}" "A.txm:3\n")
-  expect_eq("no warning before the changed module" "${err}" "")
-  run(0 locate army.txp 4)
-  expect_eq("a line in the changed module" "${out}" "B module.txm:1\n")
-  expect_eq("changed module" "${err}"
-            "colony: внимание: модуль B module.txm изменён после склейки колонии${warn_tail}")
-
-  # The list saved after gluing: reordered, a module added, one removed.
-  foreach(row "reordered|B module.txm|A.txm" "added|A.txm|B module.txm|A.txm" "removed|B module.txm")
-    string(REPLACE "|" ";" row "${row}")
-    list(POP_FRONT row what)
+  # The player's loop, three times: glue, locate, mend, locate.
+  foreach(pass 1 2 3)
     make_project(army.txp)
     run(0 glue army.txp)
-    after_gluing()
-    write_project("${WORK}/army.txp" "e.col" "g.exe" "Far.lnk" ${row})
-    run(0 locate army.txp 1)
-    expect_eq("${what}: project" "${err}"
-              "colony: внимание: проект army.txp сохранён после склейки колонии${warn_tail}")
+    # Times do not count: a module dated in the future, bytes the same.
+    execute_process(COMMAND touch -d "2099-01-01 12:00" "${WORK}/A.txm" "${WORK}/B module.txm")
+    foreach(line 3 4 8)
+      run(0 locate army.txp ${line})
+      expect_eq("pass ${pass}, right after gluing, line ${line}" "${err}" "")
+    endforeach()
+
+    # B mended to one other line: A's lines are sure, B's are not, and
+    # line 5 is no more.
+    file(WRITE "${WORK}/B module.txm" "B1\r\n")
+    run(0 locate army.txp 3)
+    expect_eq("pass ${pass}, a line before the changed module" "${out}" "A.txm:3\n")
+    expect_eq("pass ${pass}, no warning before the changed module" "${err}" "")
+    run(0 locate army.txp 4)
+    expect_eq("pass ${pass}, a line in the changed module" "${out}" "B module.txm:1\n")
+    expect_eq("pass ${pass}, changed module" "${err}" "colony: внимание: ${b_changed}${warn_tail}")
+    run(1 locate army.txp 5)
+    expect_eq("pass ${pass}, not found in a stale colony" "${out}" "")
+    expect_eq("pass ${pass}, the cause first" "${err}"
+              "colony: внимание: ${b_changed}${warn_tail}colony: Строка 5 не найдена: ${b_changed}\n")
   endforeach()
 
-  # A module replaced by an older copy: its content is older than the
-  # colony, but the file A.txm names is new.
+  # A change after the line counts for nothing; one before it does, even
+  # with the file's time set back.
   make_project(army.txp)
   run(0 glue army.txp)
-  after_gluing()
-  execute_process(COMMAND touch -d "2020-01-01 12:00" "${WORK}/A old.txm")
-  file(RENAME "${WORK}/A old.txm" "${WORK}/A.txm")
+  file(WRITE "${WORK}/B module.txm" "b1\r\nb2\r\nbee\r\n")
+  run(0 locate army.txp 5)
+  expect_eq("changed after the line" "${err}" "")
+  file(WRITE "${WORK}/A.txm" "a1\r\nA2\r\na3\r\n")
+  execute_process(COMMAND touch -d "2020-01-01 12:00" "${WORK}/A.txm")
+  run(0 locate army.txp 4)
+  expect_eq("changed before the line, dated long ago" "${err}"
+            "colony: внимание: модуль A.txm изменён после склейки${warn_tail}")
+
+  # The list reordered after gluing: the first module that differs is named
+  # as the project lists it.
+  make_project(army.txp)
+  run(0 glue army.txp)
+  write_project("${WORK}/army.txp" "e.col" "g.exe" "Far.lnk" "B module.txm" A.txm)
   run(0 locate army.txp 1)
-  expect_eq("replaced by an older copy" "${err}"
-            "colony: внимание: модуль A.txm изменён после склейки колонии${warn_tail}")
+  expect_eq("reordered" "${err}" "colony: внимание: ${b_changed}${warn_tail}")
 
   file(REMOVE "${WORK}/army.txc")
   run(0 locate army.txp 1)
-  expect_eq("no colony, still answered" "${out}" "A.txm:1\n")
-  expect_eq("no colony" "${err}" "colony: внимание: склеенной колонии army.txc нет${warn_tail}")
+  expect_eq("no colony, still answered" "${out}" "B module.txm:1\n")
+  expect_eq("no colony" "${err}" "colony: внимание: колонии army.txc нет${warn_tail}")
+  run(1 locate army.txp 9)
+  expect_eq("no colony, not found" "${err}"
+            "colony: внимание: колонии army.txc нет${warn_tail}colony: Строка 9 не найдена: колонии army.txc нет\n")
 elseif(CASE STREQUAL "run" AND NOT EMULATOR)
   make_project(army.txp)
   run(2 run army.txp)

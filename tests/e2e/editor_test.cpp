@@ -2,11 +2,12 @@
 // with the editor stand-in in the editor's place.
 #include "app_test.h"
 
-#include <functional>
+#include <cstdint>
 #include <optional>
 
 #include "colony/gluer.h"
-#include "platform/file.h"
+#include "platform/encoding.h"
+#include "platform/owners_win32.h"
 
 namespace e2e {
 namespace {
@@ -14,6 +15,13 @@ namespace {
 // Module A holds lines 1-3 of the glued colony, module B lines 4-8.
 const std::string kModuleA = "a1\r\na2\r\na3\r\n";
 const std::string kModuleB = "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n";
+
+// The colony glued before any project is saved: named from the default
+// title's bytes, as the system's code page reads them, in the program's
+// current folder.
+std::wstring DefaultColonyName() {
+  return platform::AnsiToWide(colony::GluedColonyPath(std::string(project::kDefaultTitle)));
+}
 
 class EditorBridge : public AppTest {
  protected:
@@ -37,12 +45,16 @@ TEST_F(EditorBridge, FindErrorLineOpensTheModuleAtItsOwnLine) {
   struct Case {
     std::wstring typed;
     std::vector<std::string> args;  // empty: no editor started
+    std::wstring box;               // the error box instead, if any
   };
   std::string a = Narrow(a_), b = Narrow(b_);
+  // Nothing glued yet: past the end, that is the cause.
+  const std::wstring noColony = L"Строка 9 не найдена: колонии " + DefaultColonyName() + L" нет.";
   const Case cases[] = {
-      {L"4", {"/e1", b}},  {L"3", {"/e3", a}},  {L"8", {"/e5", b}},   {L"1", {"/e1", a}},
-      {L"9", {}},          {L"0", {}},          {L"-1", {}},          {L"  4", {"/e1", b}},
-      {L"+7", {"/e4", b}}, {L"$8", {"/e5", b}}, {L"0x2", {"/e2", a}},
+      {L"4", {"/e1", b}, {}},  {L"3", {"/e3", a}, {}},   {L"8", {"/e5", b}, {}},
+      {L"1", {"/e1", a}, {}},  {L"9", {}, noColony},     {L"0", {}, {}},
+      {L"-1", {}, {}},         {L"  4", {"/e1", b}, {}}, {L"+7", {"/e4", b}, {}},
+      {L"$8", {"/e5", b}, {}}, {L"0x2", {"/e2", a}, {}},
   };
   std::size_t started = 0;
   for (const Case& c : cases) {
@@ -54,6 +66,11 @@ TEST_F(EditorBridge, FindErrorLineOpensTheModuleAtItsOwnLine) {
     EXPECT_EQ(seen.text, L"0");
     EXPECT_EQ(seen.selStart, 0u);
     EXPECT_EQ(seen.selEnd, 1u);
+    if (!c.box.empty()) {
+      const dialog::MessageBoxView box = AnswerErrorBox();
+      EXPECT_EQ(box.text, c.box);
+      EXPECT_TRUE(box.onlyOk);
+    }
     auto runs = EditorRuns();
     ExpectNoDialog();
     if (c.args.empty()) {
@@ -226,18 +243,20 @@ TEST_F(EditorBridge, AnEditorThatCannotBeStartedIsReportedWithItsPath) {
   EXPECT_EQ(runs[0].Arguments(), (std::vector<std::string>{"/e2", Narrow(a_)}));
 }
 
-// Runs change until the file it changes is dated after the colony, as a
-// change made some time after gluing is.
-void AfterGluing(const std::wstring& colony, const std::wstring& changed,
-                 const std::function<void()>& change) {
-  const std::optional<platform::FileTime> glued = platform::ModifiedTimeOf(Ansi(colony));
-  ASSERT_TRUE(glued) << "no glued colony " << Narrow(colony);
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    change();
-    if (platform::ChangedTimeOf(Ansi(changed)) > glued) return;
-    Linger(5ms);
-  }
-  FAIL() << "the clock did not move past the colony's time";
+// Dates the file at path a year ahead of the clock, its bytes untouched.
+void DateAYearAhead(const std::wstring& path) {
+  const platform::UniqueHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file) << Narrow(path);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks;
+  ticks.LowPart = now.dwLowDateTime;
+  ticks.HighPart = now.dwHighDateTime;
+  ticks.QuadPart += 365ull * 24 * 3600 * 10000000;
+  const FILETIME ahead{ticks.LowPart, ticks.HighPart};
+  ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &ahead));
 }
 
 // The question before the editor: its text, answered with Yes or No.
@@ -254,81 +273,124 @@ std::wstring AnswerQuestion(App& app, int answer) {
   return box.text;
 }
 
-TEST_F(EditorBridge, ALineThatMayHaveMovedSinceThisRunGluedIsAskedAboutFirst) {
+HWND GameWindow(const StandinRun& run) {
+  auto logged = run.Rests("window");
+  if (logged.empty()) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(logged[0], nullptr, 16)));
+}
+
+// The player's loop, three times over: glue and run, look up lines while
+// the game is open (a fresh colony: no question, even with modules dated in
+// the future; past its end: how many lines it has), mend a module and look
+// again (the question for a line that may have moved, the cause for one
+// that is gone), end the game, glue again.
+TEST_F(EditorBridge, EveryLookupAnswersAndAModuleChangedSinceTheGlueIsNamed) {
   app_->SetText(IDE_GAME_PATH, CopyGameStandin());
-  app_->Press(kGlueAndRun);
-  app_->Sync();
-  ExpectNoDialog();
-  // Named from the default title's bytes, as the system's code page reads
-  // them, in the program's current folder.
-  const std::wstring colonyName =
-      platform::AnsiToWide(colony::GluedColonyPath(std::string(project::kDefaultTitle)));
-  const std::wstring colony = *dir_ / colonyName;
-  ASSERT_TRUE(Exists(colony));
+  const std::string b = Narrow(b_);
+  auto lines = [](int count, const char* name) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += name + std::to_string(i) + "\r\n";
+    return text;
+  };
+  const struct {
+    std::string glued;        // module B when glued: A's 3 lines, then these
+    std::wstring pastTheEnd;  // the line past the colony's end, and its box
+    std::wstring count;
+    std::string mended;  // B after the mend
+    std::wstring moved;  // a line found that may have moved
+    std::vector<std::string> movedArgs;
+    std::wstring gone;  // a line not found now
+  } passes[] = {
+      {kModuleB, L"9", L"в колонии 8 строк", "B1\r\n", L"4", {"/e1", b}, L"5"},
+      {"B1\r\n", L"5", L"в колонии 4 строки", lines(18, "c"), L"21", {"/e18", b}, L"22"},
+      {lines(18, "c"), L"22", L"в колонии 21 строка", kModuleB, L"8", {"/e5", b}, L"9"},
+  };
+  const std::wstring changed = L"модуль " + b_ + L" изменён после склейки";
+  std::size_t editors = 0;
+  for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
+    const auto& p = passes[pass];
+    SCOPED_TRACE(::testing::Message() << "pass " << pass + 1);
+    MakeFile(L"beta part.txm", p.glued);
+    app_->Press(kGlueAndRun);
+    ASSERT_TRUE(WaitFor([&] {
+      auto runs = GameRuns();
+      return runs.size() == pass + 1 && runs.back().Has("maximized");
+    })) << DescribeGames(log_);
+    ExpectNoDialog();
+    DateAYearAhead(a_);
+    DateAYearAhead(b_);
 
-  // Nothing changed since: no question, the editor at once.
+    FindErrorLine(L"3");
+    ExpectNoDialog();
+    ASSERT_EQ(EditorRuns().size(), ++editors) << "a fresh colony, yet no editor at once";
+    FindErrorLine(p.pastTheEnd);
+    EXPECT_EQ(AnswerErrorBox().text, L"Строка " + p.pastTheEnd + L" не найдена: " + p.count + L".");
+    ExpectNoDialog();
+
+    MakeFile(L"beta part.txm", p.mended);
+    FindErrorLine(L"3");  // module A comes before the change: nothing to ask
+    ExpectNoDialog();
+    EXPECT_EQ(EditorRuns().size(), ++editors);
+    const std::wstring question =
+        L"Номер строки мог устареть: " + changed + L".\n\nОткрыть модуль всё равно?";
+    FindErrorLine(p.moved);
+    EXPECT_EQ(AnswerQuestion(*app_, IDNO), question);
+    EXPECT_EQ(EditorRuns().size(), editors) << "No started the editor";
+    FindErrorLine(p.moved);
+    EXPECT_EQ(AnswerQuestion(*app_, IDYES), question);
+    auto runs = EditorRuns();
+    ASSERT_EQ(runs.size(), ++editors) << "Yes did not start the editor";
+    EXPECT_EQ(runs.back().Arguments(), p.movedArgs);
+    FindErrorLine(p.gone);
+    const dialog::MessageBoxView box = AnswerErrorBox();
+    EXPECT_EQ(box.text, L"Строка " + p.gone + L" не найдена: " + changed + L".");
+    EXPECT_TRUE(box.onlyOk) << "a question where nothing was found";
+    ExpectNoDialog();
+    EXPECT_EQ(EditorRuns().size(), editors);
+
+    // The player ends the game before the next glue, or its window, found
+    // first, would take the next game's F2.
+    HWND window = GameWindow(GameRuns().back());
+    ASSERT_TRUE(IsWindow(window));
+    Post(window, WM_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return GameRuns().back().Has("exit") && RunningGames().empty(); }))
+        << DescribeGames(log_);
+  }
+}
+
+TEST_F(EditorBridge, AListReorderedSinceTheGlueNamesTheFirstModuleThatDiffers) {
+  // Glued in an earlier run.
+  const std::wstring project = MakeFile(
+      L"army.txp",
+      ProjectBytes{480, 326, 100, 50, "e.col", "g.exe", Ansi(editor_), {Ansi(a_), Ansi(b_)}}
+          .Encode());
+  const std::wstring colony = MakeFile(L"army.txc", kModuleA + kModuleB);
+  app_->Press(kNewProject);
+  ChooseInDialog(kOpenProject, project);
   FindErrorLine(L"4");
-  ASSERT_EQ(EditorRuns().size(), 1u);
   ExpectNoDialog();
+  ASSERT_EQ(EditorRuns().size(), 1u) << "nothing was stale, yet no editor at once";
 
-  // The list reordered after gluing: line 4 is another one now.
   app_->ClickItem(1);
   app_->Press(kMoveUp);
   app_->Sync();
   ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{b_, a_}));
-  const std::wstring listChanged =
-      L"Номер строки мог устареть: список модулей изменён после склейки колонии " + colonyName +
-      L".\n\nОткрыть модуль всё равно?";
-  FindErrorLine(L"4");
-  EXPECT_EQ(AnswerQuestion(*app_, IDNO), listChanged);
-  EXPECT_EQ(EditorRuns().size(), 1u) << "No started the editor";
-  FindErrorLine(L"4");
-  EXPECT_EQ(AnswerQuestion(*app_, IDYES), listChanged);
-  auto runs = EditorRuns();
-  ASSERT_EQ(runs.size(), 2u) << "Yes did not start the editor";
-  EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e4", Narrow(b_)}));
-
-  // The glued order again, but a module written after gluing.
-  app_->Press(kMoveDown);
-  app_->Sync();
-  ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{a_, b_}));
-  AfterGluing(colony, b_, [&] { MakeFile(L"beta part.txm", kModuleB + "b6\r\n"); });
-  FindErrorLine(L"3");  // module A comes before the change: nothing to ask
-  ExpectNoDialog();
-  EXPECT_EQ(EditorRuns().size(), 3u);
   FindErrorLine(L"4");
   EXPECT_EQ(AnswerQuestion(*app_, IDYES),
             L"Номер строки мог устареть: модуль " + b_ +
-                L" изменён после склейки колонии.\n\nОткрыть модуль всё равно?");
-  EXPECT_EQ(EditorRuns().size(), 4u);
-}
+                L" изменён после склейки.\n\nОткрыть модуль всё равно?");
+  auto runs = EditorRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e4", Narrow(b_)}));
 
-TEST_F(EditorBridge, BeforeAnyGlueInThisRunTheFilesTimesTell) {
-  // Glued in an earlier run, after the project was saved.
-  const std::string bytes =
-      ProjectBytes{480, 326, 100, 50, "e.col", "g.exe", Ansi(editor_), {Ansi(a_), Ansi(b_)}}
-          .Encode();
-  const std::wstring project = MakeFile(L"army.txp", bytes);
-  const std::wstring colony = MakeFile(L"army.txc", kModuleA + kModuleB);
-  app_->Press(kNewProject);
-  ChooseInDialog(kOpenProject, project);
-  FindErrorLine(L"2");
-  ExpectNoDialog();
-  ASSERT_EQ(EditorRuns().size(), 1u) << "nothing was stale, yet no editor at once";
-
-  // Saved again since.
-  AfterGluing(colony, project, [&] { MakeFile(L"army.txp", bytes); });
-  FindErrorLine(L"2");
-  EXPECT_EQ(AnswerQuestion(*app_, IDYES),
-            L"Номер строки мог устареть: проект " + project +
-                L" сохранён после склейки колонии.\n\nОткрыть модуль всё равно?");
-  EXPECT_EQ(EditorRuns().size(), 2u);
-
-  // No glued colony at all: nothing to compare with, nothing asked.
+  // No glued colony at all: a line found is taken as meant, as it always
+  // was; one past the end says why it is not there.
   ASSERT_TRUE(DeleteFileW(colony.c_str()));
   FindErrorLine(L"2");
   ExpectNoDialog();
   EXPECT_EQ(EditorRuns().size(), 3u);
+  FindErrorLine(L"9");
+  EXPECT_EQ(AnswerErrorBox().text, L"Строка 9 не найдена: колонии " + colony + L" нет.");
 }
 
 }  // namespace

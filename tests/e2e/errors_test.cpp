@@ -278,7 +278,10 @@ TEST_F(Failures, TypedTextOutsideTheCodePageIsRefusedAndChangesNothing) {
   const std::string saved =
       ProjectBytes{480, 326, 100, 100, "e.col", game, editor, {Ansi(module)}}.Encode();
   std::wstring project = MakeFile(L"army.txp", saved);
-  std::wstring glued = MakeFile(L"army.txc", "the colony glued before");
+  // Glued from the module before, and something else after it: its line 1
+  // is still the module's (nothing to ask), and a new glue would show.
+  const std::string gluedBefore = kModuleA + "the colony glued before";
+  std::wstring glued = MakeFile(L"army.txc", gluedBefore);
   ChooseInDialog(kOpenProject, project);
   app_->ClickItem(0);
 
@@ -317,7 +320,7 @@ TEST_F(Failures, TypedTextOutsideTheCodePageIsRefusedAndChangesNothing) {
       ExpectNoDialog();
       EXPECT_EQ(State(), before);
       EXPECT_EQ(ReadBytes(project), saved);
-      EXPECT_EQ(ReadBytes(glued), "the colony glued before");
+      EXPECT_EQ(ReadBytes(glued), gluedBefore);
     }
     app_->SetText(c.id, kept);
   }

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
+#include "colony/gluer.h"
 #include "colony/locator.h"
 #include "platform/file.h"
 #include "error_text.h"
@@ -91,134 +91,211 @@ TEST_F(LocateTest, UnreadableModuleBeforeTheMatchIsAnError) {
   EXPECT_EQ(Find({a, gone}, 2), (Location{a, 2}));
 }
 
-TEST_F(LocateTest, LineIsStaleWhenAModuleWalkedToItChangedAfterGluingOrTheColonyIsGone) {
+// The glued colony is the modules' bytes; a line number counted in it is
+// trusted exactly when the colony's bytes up to the line are the listed
+// modules' bytes up to it now. Module A holds lines 1-3, B lines 4-8.
+TEST_F(LocateTest, ALineIsStaleExactlyWhenTheColonysBytesUpToItAreNotTheModules) {
   namespace fs = std::filesystem;
-  using std::chrono::hours;
   using Cause = StaleLine::Cause;
+  using List = std::vector<std::string>;
   const std::string a = Module("A", 3), b = Module("B", 5);
+  const std::string project = dir_.Path("army.txp");
   const std::string colony = dir_.Path("army.txc");
-  // Glued after the files were made: their changes of name and attributes
-  // (which no one can date back) lie before it, their content changes
-  // where each case puts them.
-  const fs::file_time_type glued = fs::last_write_time(a) + hours(3);
+  const std::string older = dir_.Write("older.txm", "an older A\r\n");
+  fs::last_write_time(older, fs::last_write_time(a) - std::chrono::hours(24 * 365));
+  const std::string linked = dir_.Path("linked.txm");
+  auto rewrite = [&](const std::string& path, const std::string& bytes) {
+    const auto when = fs::last_write_time(path);
+    dir_.Write(fs::path(path).filename().string(), bytes);
+    fs::last_write_time(path, when);  // the times do not tell: the bytes do
+  };
+  auto bytesOf = [](const std::string& path) { return testing_support::ReadFile(path); };
+  const std::string aBytes = bytesOf(a), bBytes = bytesOf(b);
   struct Case {
-    bool colonyThere;
-    hours aAfterGluing, bAfterGluing;  // negative: changed before
+    const char* what;
+    List glued;                    // the list the colony was glued from
+    std::function<void()> change;  // made after gluing
+    List modules;                  // the list located in
     std::int32_t line;
     std::optional<StaleLine> stale;
+    std::int32_t colonyLines = 0;
   };
+  auto none = [] {};
   const Case cases[] = {
-      {true, hours(-2), hours(-1), 8, std::nullopt},
-      {true, hours(0), hours(0), 8, std::nullopt},  // the same moment is no change
-      {true, hours(1), hours(-1), 2, StaleLine{Cause::kModuleChanged, a}},
-      {true, hours(-1), hours(1), 3, std::nullopt},  // B lies after the match
-      {true, hours(-1), hours(1), 4, StaleLine{Cause::kModuleChanged, b}},
-      {true, hours(1), hours(2), 8, StaleLine{Cause::kModuleChanged, a}},  // the first one
-      {false, hours(-2), hours(-1), 4, StaleLine{Cause::kNoColony, colony}},
+      {"fresh", {a, b}, none, {a, b}, 8, std::nullopt},
+      {"a module dated in the future, its bytes the same",
+       {a, b},
+       [&] {
+         fs::last_write_time(a, fs::file_time_type::clock::now() + std::chrono::hours(24 * 3650));
+       },
+       {a, b},
+       4,
+       std::nullopt},
+      {"a module's bytes changed before the line, its time not",
+       {a, b},
+       [&] { rewrite(a, "A line 1\r\nA lime 2\r\nA line 3\r\n"); },
+       {a, b},
+       4,
+       StaleLine{Cause::kModuleChanged, a, ""}},
+      {"the line itself changed",
+       {a, b},
+       [&] { rewrite(b, "B line one\r\n" + bBytes.substr(10)); },
+       {a, b},
+       4,
+       StaleLine{Cause::kModuleChanged, b, ""}},
+      {"changed after the matched line, in its module",
+       {a, b},
+       [&] { rewrite(b, bBytes.substr(0, 10) + "B changed\r\n"); },
+       {a, b},
+       4,
+       std::nullopt},
+      {"changed in a later module", {a, b}, [&] { rewrite(b, "B\r\n"); }, {a, b}, 3, std::nullopt},
+      {"the list reordered: the first module that differs",
+       {a, b},
+       none,
+       {b, a},
+       1,
+       StaleLine{Cause::kModuleChanged, b, ""}},
+      {"reordered, found in the second",
+       {a, b},
+       none,
+       {b, a},
+       7,
+       StaleLine{Cause::kModuleChanged, b, ""}},
+      {"a module added after the line", {a, b}, none, {a, b, a}, 8, std::nullopt},
+      {"a module added before the line: the colony ends first",
+       {a, b},
+       none,
+       {a, b, a},
+       9,
+       StaleLine{Cause::kModuleChanged, a, ""}},
+      {"the colony shorter than the line's bytes",
+       {a, b},
+       [&] { dir_.Write("army.txc", aBytes + bBytes.substr(0, 5)); },
+       {a, b},
+       4,
+       StaleLine{Cause::kModuleChanged, b, ""}},
+      {"the colony shorter, ending in the first module",
+       {a, b},
+       [&] { dir_.Write("army.txc", aBytes.substr(0, 3)); },
+       {a, b},
+       2,
+       StaleLine{Cause::kModuleChanged, a, ""}},
+      {"the colony ends right after the line",
+       {a, b},
+       [&] { dir_.Write("army.txc", aBytes + bBytes.substr(0, 10)); },
+       {a, b},
+       4,
+       std::nullopt},
+      {"no colony",
+       {a, b},
+       [&] { fs::remove(colony); },
+       {a, b},
+       4,
+       StaleLine{Cause::kNoColony, colony, ""}},
+      {"a folder where the colony is",
+       {a, b},
+       [&] {
+         fs::remove(colony);
+         fs::create_directory(colony);
+       },
+       {a, b},
+       4,
+       StaleLine{Cause::kColonyUnreadable, colony, "это папка, а не файл"}},
+      // Nothing found: the whole colony is held against the whole list.
+      {"past the end of a fresh colony", {a, b}, none, {a, b}, 9, std::nullopt, 8},
+      {"past the end, a module at the end shortened",
+       {a, b},
+       [&] { rewrite(b, "B\r\n"); },
+       {a, b},
+       5,
+       StaleLine{Cause::kModuleChanged, b, ""}},
+      {"past the end, a module at the end removed",
+       {a, b},
+       none,
+       {a},
+       5,
+       StaleLine{Cause::kModuleChanged, a, ""}},
+      {"past the end, the list emptied",
+       {a, b},
+       none,
+       {},
+       1,
+       StaleLine{Cause::kOtherModules, colony, ""}},
+      {"past the end of an empty colony", {}, none, {}, 1, std::nullopt, 0},
+      {"past the end, no colony",
+       {a, b},
+       [&] { fs::remove(colony); },
+       {a, b},
+       9,
+       StaleLine{Cause::kNoColony, colony, ""}},
+      {"line 0, no colony", {a, b}, [&] { fs::remove(colony); }, {a, b}, 0, std::nullopt},
+#ifndef _WIN32
+      {"a symbolic link re-pointed to an older file with other bytes",
+       {linked, b},
+       [&] {
+         fs::remove(linked);
+         fs::create_symlink(older, linked);
+       },
+       {linked, b},
+       4,
+       StaleLine{Cause::kModuleChanged, linked, ""}},
+#endif
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "line " << c.line << ", A " << c.aAfterGluing.count()
-                                      << " h, B " << c.bAfterGluing.count() << " h");
-    if (c.colonyThere) {
-      dir_.Write("army.txc", "glued");
-      fs::last_write_time(colony, glued);
-    } else {
-      fs::remove(colony);
-    }
-    fs::last_write_time(a, glued + c.aAfterGluing);
-    fs::last_write_time(b, glued + c.bAfterGluing);
-    auto r = LocateGluedLine({colony, "", std::nullopt}, {a, b}, c.line);
+    SCOPED_TRACE(::testing::Message() << c.what << ", line " << c.line);
+    dir_.Write("A.txm", aBytes);
+    dir_.Write("B.txm", bBytes);
+    fs::remove_all(colony);
+#ifndef _WIN32
+    fs::remove(linked);
+    fs::create_symlink(a, linked);
+#endif
+    auto glued = Glue(project, c.glued);
+    ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
+    ASSERT_EQ(*glued, colony);
+    c.change();
+    auto r = LocateGluedLine(colony, c.modules, c.line);
     ASSERT_TRUE(r) << testing_support::RenderBytes(r.error());
-    // Stale or not, the answer is the same.
-    EXPECT_EQ(r->location, Find({a, b}, c.line));
-    EXPECT_TRUE(r->location.has_value());
+    // Stale or not, the answer is Locate's.
+    EXPECT_EQ(r->location, Find(c.modules, c.line));
     EXPECT_EQ(r->stale, c.stale);
+    EXPECT_EQ(r->colonyLines, c.colonyLines);
   }
 }
 
-// The files' own change times, which a test cannot set: the colony is
-// written right after the files are made, as if glued then, and a change
-// made after it is repeated until the clock has moved past the colony's.
-class StaleRowsTest : public LocateTest {
- protected:
-  void SetUp() override {
-    a_ = Module("A", 3);
-    b_ = Module("B", 5);
-    project_ = dir_.Write("army.txp", "the project as saved");
-    older_ = dir_.Write("B copy.txm", "an older B\r\n");
-    colony_ = dir_.Write("army.txc", "glued");
-    for (const std::string& file : {a_, b_, project_, older_})
-      ASSERT_LE(platform::ChangedTimeOf(file), platform::ModifiedTimeOf(colony_)) << file;
+// The player's loop, three times over: glue, locate, mend, locate again
+// (warned), glue, and the warning is gone.
+TEST_F(LocateTest, TheWarningComesAfterEachMendAndGoesWithEachGlue) {
+  const std::string a = Module("A", 3), b = Module("B", 5);
+  const std::string project = dir_.Path("army.txp");
+  const std::string colony = GluedColonyPath(project);
+  for (int pass = 1; pass <= 3; ++pass) {
+    SCOPED_TRACE(::testing::Message() << "pass " << pass);
+    ASSERT_TRUE(Glue(project, {a, b}));
+    auto fresh = LocateGluedLine(colony, {a, b}, 4);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->stale, std::nullopt);
+    dir_.Write("A.txm", "mended " + std::to_string(pass) + "\r\n" + testing_support::ReadFile(a));
+    auto mended = LocateGluedLine(colony, {a, b}, 4);
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(mended->stale, (StaleLine{StaleLine::Cause::kModuleChanged, a, ""}));
+    EXPECT_EQ(mended->location, (Location{a, 4}));
   }
+}
 
-  // Runs change until file's change time is later than the colony's.
-  void AfterGluing(const std::string& file, const std::function<void()>& change) {
-    const platform::FileTime gluedAt = *platform::ModifiedTimeOf(colony_);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      change();
-      if (platform::ChangedTimeOf(file) > gluedAt) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    FAIL() << "the clock did not move past the colony's time";
-  }
-
-  std::string a_, b_, project_, older_, colony_;
-};
-
-TEST_F(StaleRowsTest, AListOtherThanTheGluedOneOrAProjectOrModuleChangedAfterGluingIsStale) {
-  using Cause = StaleLine::Cause;
-  using List = std::vector<std::string>;
-  struct Row {
-    const char* what;
-    std::function<void()> change;      // made after gluing
-    std::optional<List> gluedModules;  // what the window remembers; nullopt: colony
-    List modules;                      // the list located in
-    std::optional<StaleLine> stale;
+TEST(LinesInWords, TheNounAgreesWithTheNumber) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0 строк"},        {1, "1 строка"},
+      {2, "2 строки"},       {4, "4 строки"},
+      {5, "5 строк"},        {11, "11 строк"},
+      {12, "12 строк"},      {14, "14 строк"},
+      {21, "21 строка"},     {22, "22 строки"},
+      {25, "25 строк"},      {101, "101 строка"},
+      {111, "111 строк"},    {112, "112 строк"},
+      {1004, "1004 строки"}, {2147483647, "2147483647 строк"},
   };
-  auto none = [] {};
-  auto saveProject = [&] {
-    AfterGluing(project_, [&] { dir_.Write("army.txp", "the project saved again"); });
-  };
-  auto moveOlderCopyOverB = [&] {
-    AfterGluing(b_, [&] {
-      std::filesystem::copy_file(older_, dir_.Path("B old.txm"),
-                                 std::filesystem::copy_options::overwrite_existing);
-      std::filesystem::last_write_time(dir_.Path("B old.txm"),
-                                       std::filesystem::last_write_time(older_));
-      std::filesystem::rename(dir_.Path("B old.txm"), b_);
-    });
-  };
-  const Row rows[] = {
-      {"nothing changed", none, std::nullopt, {a_, b_}, std::nullopt},
-      {"nothing changed, the list remembered", none, List{a_, b_}, {a_, b_}, std::nullopt},
-      {"reordered", none, List{a_, b_}, {b_, a_}, StaleLine{Cause::kListChanged, colony_}},
-      {"added", none, List{a_}, {a_, b_}, StaleLine{Cause::kListChanged, colony_}},
-      {"removed", none, List{a_, b_}, {a_}, StaleLine{Cause::kListChanged, colony_}},
-      {"the project saved after gluing",
-       saveProject,
-       std::nullopt,
-       {a_, b_},
-       StaleLine{Cause::kProjectChanged, project_}},
-      {"the project saved, but the list is the glued one",
-       saveProject,
-       List{a_, b_},
-       {a_, b_},
-       std::nullopt},
-      {"a module replaced by an older copy",
-       moveOlderCopyOverB,
-       std::nullopt,
-       {a_, b_},
-       StaleLine{Cause::kModuleChanged, b_}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    SetUp();
-    row.change();
-    auto r = LocateGluedLine({colony_, project_, row.gluedModules}, row.modules, 4);
-    ASSERT_TRUE(r) << testing_support::RenderBytes(r.error());
-    EXPECT_EQ(r->location, Find(row.modules, 4));
-    EXPECT_EQ(r->stale, row.stale);
-  }
+  for (const auto& [count, words] : cases) EXPECT_EQ(LinesInWords(count), words) << count;
 }
 
 TEST(StaleWords, EachCauseNamesItsFile) {
@@ -228,12 +305,34 @@ TEST(StaleWords, EachCauseNamesItsFile) {
     StaleLine stale;
     const char* words;
   } cases[] = {
-      {{Cause::kNoColony, "a.txc"}, "склеенной колонии a.txc нет"},
-      {{Cause::kListChanged, "a.txc"}, "список модулей изменён после склейки колонии a.txc"},
-      {{Cause::kProjectChanged, "a.txp"}, "проект a.txp сохранён после склейки колонии"},
-      {{Cause::kModuleChanged, "b.txm"}, "модуль b.txm изменён после склейки колонии"},
+      {{Cause::kNoColony, "a.txc", ""}, "колонии a.txc нет"},
+      {{Cause::kColonyUnreadable, "a.txc", "файл занят другой программой"},
+       "не удалось прочитать колонию a.txc (файл занят другой программой)"},
+      {{Cause::kModuleChanged, "b.txm", ""}, "модуль b.txm изменён после склейки"},
+      {{Cause::kOtherModules, "a.txc", ""}, "колония a.txc склеена из других модулей"},
   };
   for (const auto& c : cases) EXPECT_EQ(DescribeStale<std::string>(c.stale, same, same), c.words);
+}
+
+TEST(NotFoundWords, TheCauseTakesThePlaceOfTheCount) {
+  auto same = [](const std::string& text) { return text; };
+  const struct {
+    std::int32_t line;
+    LocatedLine located;
+    const char* words;
+  } cases[] = {
+      {9, {std::nullopt, std::nullopt, 8}, "Строка 9 не найдена: в колонии 8 строк"},
+      {2, {std::nullopt, std::nullopt, 1}, "Строка 2 не найдена: в колонии 1 строка"},
+      {23, {std::nullopt, std::nullopt, 22}, "Строка 23 не найдена: в колонии 22 строки"},
+      {5,
+       {std::nullopt, StaleLine{StaleLine::Cause::kModuleChanged, "B.txm", ""}, 0},
+       "Строка 5 не найдена: модуль B.txm изменён после склейки"},
+      {5,
+       {std::nullopt, StaleLine{StaleLine::Cause::kNoColony, "army.txc", ""}, 0},
+       "Строка 5 не найдена: колонии army.txc нет"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DescribeNotFound<std::string>(c.line, c.located, same, same), c.words);
 }
 
 }  // namespace
