@@ -12,7 +12,7 @@
 namespace ui {
 
 struct ShortcutKey {
-  BYTE modifiers;         // 0 or FCONTROL
+  BYTE modifiers;         // 0, FCONTROL or FCONTROL | FSHIFT
   WORD key;               // a virtual key, VK_*
   WORD command;           // the IDM_ id it sends
   bool inModuleListOnly;  // only while the module list has the focus
@@ -23,6 +23,8 @@ inline constexpr ShortcutKey kShortcutKeys[] = {
     {FCONTROL, 'N', IDM_NEW_PROJECT, false, L"Ctrl+N"},
     {FCONTROL, 'O', IDM_OPEN_PROJECT, false, L"Ctrl+O"},
     {FCONTROL, 'S', IDM_SAVE_PROJECT, false, L"Ctrl+S"},
+    {FCONTROL | FSHIFT, 'S', IDM_SAVE_PROJECT_AS, false, L"Ctrl+Shift+S"},
+    {0, VK_F12, IDM_SAVE_PROJECT_AS, false, L"F12"},
     {0, VK_F9, IDM_GLUE_AND_RUN, false, L"F9"},
     {FCONTROL, 'F', IDM_FIND_ERROR_LINE, false, L"Ctrl+F"},
     {0, VK_INSERT, IDM_ADD_MODULE, true, L"Insert"},
