@@ -1,9 +1,10 @@
 #pragma once
 // The keyboard's shortcuts. Each one sends the WM_COMMAND of a toolbar
 // button (or, for Enter, of the module list's double click), so it runs the
-// very handler the mouse runs. None takes a key an edit field needs: the
-// keys that edit text (Insert, Delete, Enter, Ctrl+arrows) are shortcuts
-// only while the module list has the focus.
+// very handler the mouse runs; Save as, which has no button, is keys only.
+// None takes a key an edit field needs: the keys that edit text (Insert,
+// Delete, Enter, Ctrl+arrows) are shortcuts only while the module list has
+// the focus.
 #include <windows.h>
 
 #include "platform/owners_win32.h"
