@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "colony/gluer.h"
 #include "colony/line_number.h"
@@ -20,6 +20,7 @@
 #include "platform/file.h"
 #include "platform/reasons.h"
 #include "project/project_file.h"
+#include "colony_version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -44,7 +45,8 @@ constexpr const char* kUsage =
     "  colony run ПРОЕКТ.txp [--wait СЕКУНДЫ]\n"
     "                                  склеить, запустить игру и дождаться её окна (только\n"
     "                                  в Windows); ждать 60 с, 0 — без конца\n"
-    "  colony --help                   эта справка\n"
+    "  colony --help, -h               эта справка (и с любой командой)\n"
+    "  colony --version, -V            версия\n"
     "Коды выхода: 0 успех, 1 работа не сделана, 2 ошибка в командной строке.\n";
 
 // Control bytes (below 0x20, and 0x7F) as \x1b: a name that holds one
@@ -235,24 +237,54 @@ int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {
 }
 #endif
 
+// The arguments of the command line without the program's name: ANSI code
+// page bytes on Windows, the bytes as given elsewhere.
+using Arguments = std::vector<std::string>;
+
+// The project as glue, locate and run take it: the path as typed, with the
+// file name the system opens. Windows drops trailing dots and spaces from
+// a name ("p.txp." opens p.txp), so the colony is named from the name of
+// the project's full path (p.txc), as the window names it from its
+// caption; elsewhere names are taken as they are. nullopt, after saying
+// why, when that name does not fit the code page.
+std::optional<std::string> ProjectPath(const std::string& typed) {
+#ifdef _WIN32
+  const std::wstring full = platform::FullPath(platform::AnsiToWide(typed));
+  const std::size_t name = full.find_last_of(L"\\/");
+  const std::size_t typedName = typed.find_last_of("\\/:");
+  const std::string_view last =
+      std::string_view(typed).substr(typedName == std::string::npos ? 0 : typedName + 1);
+  if (last.empty() || last == "." || last == ".." || full.empty() || name == std::wstring::npos ||
+      name + 1 == full.size())
+    return typed;
+  const std::optional<std::string> fullName = platform::WideToAnsiExact(full.substr(name + 1));
+  if (!fullName) {
+    Write(stderr, "colony: " + platform::OutsideCodePageMessage(platform::WideToUtf8(full)) + "\n");
+    return std::nullopt;
+  }
+  return typed.substr(0, typedName == std::string::npos ? 0 : typedName + 1) + *fullName;
+#else
+  return typed;
+#endif
+}
+
 // run PROJECT [--wait SECONDS], the option before or after the project.
-int RunCommand(int argc, char** argv) {
+int RunCommand(const Arguments& args) {
 #ifndef _WIN32
-  (void)argc;
-  (void)argv;
+  (void)args;
   Write(stderr, "colony: команда run запускает игру и работает только в Windows\n");
   return 2;
 #else
   std::optional<std::string> project;
   std::optional<std::chrono::seconds> wait;
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (arg == "--wait") {
       if (wait) return Usage("--wait указан дважды");
-      if (i + 1 == argc) return Usage("после --wait нужно число секунд");
-      wait = ParseSeconds(argv[++i]);
+      if (i + 1 == args.size()) return Usage("после --wait нужно число секунд");
+      wait = ParseSeconds(args[++i]);
       if (!wait)
-        return Usage("неверное значение --wait: " + Path(argv[i]) +
+        return Usage("неверное значение --wait: " + Path(args[i]) +
                      " (нужно целое число секунд, 0 — ждать без конца)");
     } else if (arg.starts_with("--")) {
       return Usage("неизвестный ключ " + Path(std::string(arg)));
@@ -263,43 +295,43 @@ int RunCommand(int argc, char** argv) {
     }
   }
   if (!project) return Usage("не указан проект");
-  return GlueAndRunGame(*project, wait.value_or(kDefaultWait));
+  const std::optional<std::string> path = ProjectPath(*project);
+  if (!path) return 1;
+  return GlueAndRunGame(*path, wait.value_or(kDefaultWait));
 #endif
 }
 
-int Run(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-    return Answer(kUsage);
-  if (argc < 2) return Usage("не указана команда");
-  const std::string_view command = argv[1];
-  if (command == "show" && argc == 3) return Show(argv[2]);
-  if (command == "glue" && argc == 3) return Glue(argv[2]);
-  if (command == "locate" && argc == 4) return Locate(argv[2], argv[3]);
-  if (command == "run") return RunCommand(argc, argv);
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+int Run(const Arguments& args) {
+  // --help anywhere asks for the usage, as git and ripgrep take it.
+  for (const std::string& arg : args) {
+    if (IsHelp(arg)) return Answer(kUsage);
+  }
+  if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V"))
+    return Answer("colony " COLONY_PROJECT_VERSION "\n");
+  if (args.empty()) return Usage("не указана команда");
+  const std::string_view command = args[0];
+  // glue, locate and run name the colony after the project.
+  auto withProject = [&](auto work) {
+    const std::optional<std::string> path = ProjectPath(args[1]);
+    return path ? work(*path) : 1;
+  };
+  if (command == "show" && args.size() == 2) return Show(args[1]);
+  if (command == "glue" && args.size() == 2) return withProject(Glue);
+  if (command == "locate" && args.size() == 3)
+    return withProject([&](const std::string& path) { return Locate(path, args[2]); });
+  if (command == "run") return RunCommand(args);
   if (command == "show" || command == "glue" || command == "locate")
     return Usage("неверное число аргументов для " + std::string(command));
   return Usage("неизвестная команда " + Path(std::string(command)));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  SetConsoleOutputCP(CP_UTF8);
-#else
-  // A standard stream the caller closed must not be taken over by a file
-  // this program opens: /dev/null stands in, read-only, so writing the
-  // answer still fails as it should.
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
-  }
-#endif
-  // An interrupted glue leaves no temporary file, and a colony larger than
-  // the file size limit is refused in one line like any failed write.
-  platform::GuardTemporaryFiles();
-  // Whatever goes wrong ends in one line and exit 1, never in an abort.
+// Whatever goes wrong ends in one line and exit 1, never in an abort.
+template <typename Work>
+int Guarded(Work work) {
   try {
-    return Run(argc, argv);
+    return work();
   } catch (const std::bad_alloc&) {
     return Fail(platform::Error{"Работа не сделана", "", platform::reason::kOutOfMemory});
   } catch (const std::exception& e) {
@@ -308,3 +340,50 @@ int main(int argc, char** argv) {
     return Fail(platform::Error{"Работа не сделана", "", platform::reason::kUnexpected});
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The command line read as wide text (-municode): an argument the ANSI code
+// page cannot hold would otherwise arrive with '?' in it, naming another
+// file or none. Such an argument is refused by name, as the window refuses
+// such a path. The console's code pages are left as they are: a console
+// is written with WriteConsoleW, anything else gets UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  // An interrupted glue leaves no temporary file.
+  platform::GuardTemporaryFiles();
+  return Guarded([&] {
+    Arguments args;
+    std::vector<std::string> refused;
+    for (int i = 1; i < argc; ++i) {
+      std::optional<std::string> ansi = platform::WideToAnsiExact(argv[i]);
+      if (!ansi) refused.push_back(EscapeControls(platform::WideToUtf8(argv[i])));
+      args.push_back(ansi.value_or(""));
+    }
+    for (const std::string& arg : args) {
+      if (IsHelp(arg)) return Answer(kUsage);
+    }
+    if (!refused.empty()) {
+      std::string lines;
+      for (const std::string& path : refused)
+        lines += "colony: " + platform::OutsideCodePageMessage(path) + "\n";
+      Write(stderr, lines);
+      return 2;
+    }
+    return Run(args);
+  });
+}
+#else
+int main(int argc, char** argv) {
+  // A standard stream the caller closed must not be taken over by a file
+  // this program opens: /dev/null stands in, read-only, so writing the
+  // answer still fails as it should.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
+  }
+  // An interrupted glue leaves no temporary file, and a colony larger than
+  // the file size limit is refused in one line like any failed write.
+  platform::GuardTemporaryFiles();
+  return Guarded([&] { return Run(Arguments(argv + 1, argv + argc)); });
+}
+#endif

@@ -19,4 +19,9 @@ std::optional<std::string> WideToAnsiExact(std::wstring_view text);
 std::string WideToUtf8(std::wstring_view text);
 std::string AnsiToUtf8(std::string_view text);
 
+// "Путь <path> нельзя передать: в нём есть символы вне кодовой страницы
+// системы", UTF-8, naming the path (UTF-8) as the user gave it: the one
+// refusal of such a path in the window and in colony.
+std::string OutsideCodePageMessage(std::string_view path);
+
 }  // namespace platform

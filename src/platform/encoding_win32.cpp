@@ -5,6 +5,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "platform/reasons.h"
+
 namespace platform {
 namespace {
 
@@ -68,5 +70,9 @@ std::string WideToUtf8(std::wstring_view text) {
 }
 
 std::string AnsiToUtf8(std::string_view text) { return WideToUtf8(AnsiToWide(text)); }
+
+std::string OutsideCodePageMessage(std::string_view path) {
+  return "Путь " + std::string(path) + " нельзя передать: " + reason::kOutsideCodePage;
+}
 
 }  // namespace platform

@@ -44,4 +44,10 @@ platform::Result<std::optional<std::string>> SaveProject(
     std::string_view caption, const ProjectData& state,
     const std::function<std::optional<std::string>()>& askName);
 
+// Save as: askName is called whatever the caption, and the project is saved
+// where it says, as Save project saves it; nullopt when the user cancelled,
+// and then nothing is written.
+platform::Result<std::optional<std::string>> SaveProjectAs(
+    const ProjectData& state, const std::function<std::optional<std::string>()>& askName);
+
 }  // namespace project

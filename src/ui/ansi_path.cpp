@@ -1,14 +1,12 @@
 #include "ui/ansi_path.h"
 
 #include "platform/encoding.h"
-#include "platform/reasons.h"
 #include "ui/error_box.h"
 
 namespace ui {
 
 std::wstring OutsideCodePageMessage(std::wstring_view path) {
-  return L"Путь " + std::wstring(path) + L" нельзя передать: " +
-         platform::Utf8ToWide(platform::reason::kOutsideCodePage);
+  return platform::Utf8ToWide(platform::OutsideCodePageMessage(platform::WideToUtf8(path)));
 }
 
 std::optional<std::string> AnsiPathOrRefuse(HWND owner, std::wstring_view path) {

@@ -32,6 +32,8 @@
 // Enter in the module list: the selected module opened in the editor, as a
 // double click opens it.
 #define IDM_OPEN_MODULE_IN_EDITOR 213
+// Save as (keys only, no button): the project saved under a name asked for.
+#define IDM_SAVE_PROJECT_AS 214
 
 // The timer of the game's window watcher.
 #define IDT_WATCHER 1

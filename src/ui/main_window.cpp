@@ -220,6 +220,7 @@ void MainWindow::OnCommand(int id, UINT code, HWND) {
     case IDM_NEW_PROJECT: OnNewProject(); break;
     case IDM_OPEN_PROJECT: OnOpenProject(); break;
     case IDM_SAVE_PROJECT: OnSaveProject(); break;
+    case IDM_SAVE_PROJECT_AS: OnSaveProjectAs(); break;
     case IDM_ADD_MODULE: OnAddModule(); break;
     case IDM_REMOVE_MODULE: OnRemoveModule(); break;
     case IDM_MOVE_UP: OnMoveUp(); break;
@@ -310,6 +311,25 @@ void MainWindow::SetGeometryStepwise(const project::Geometry& wanted) {
   }
 }
 
+void MainWindow::BringOnScreen() {
+  // A project saved on a monitor since unplugged: the player could not see
+  // the window or move it back. One that any monitor shows, even in part,
+  // stays exactly where the project puts it; the project file keeps its
+  // values until the player saves.
+  RECT rect;
+  GetWindowRect(hwnd_, &rect);
+  if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL)) return;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& area = monitor.rcWork;
+  const LONG width = std::min(rect.right - rect.left, area.right - area.left);
+  const LONG height = std::min(rect.bottom - rect.top, area.bottom - area.top);
+  const LONG left = std::clamp(rect.left, area.left, area.right - width);
+  const LONG top = std::clamp(rect.top, area.top, area.bottom - height);
+  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::optional<std::string> MainWindow::FieldPath(HWND edit) const {
   const std::wstring text = WindowText(edit);
   // The program's own placeholder ("Вражья колонния") was never typed and
@@ -342,6 +362,7 @@ platform::Status MainWindow::OpenProject(const std::string& path) {
   if (!data) return data.error();
   SetCaption(path);
   SetGeometryStepwise(data->geometry);
+  BringOnScreen();
   SetEditText(opponentEdit_, data->opponent);
   SetEditText(gameEdit_, data->game);
   SetEditText(editorEdit_, data->editor);
@@ -409,7 +430,11 @@ void MainWindow::OnOpenProject() {
   if (chosen) OpenProjectOrSay(*chosen);
 }
 
-void MainWindow::OnSaveProject() {
+void MainWindow::OnSaveProject() { SaveProjectOrSay(/*askName=*/false); }
+
+void MainWindow::OnSaveProjectAs() { SaveProjectOrSay(/*askName=*/true); }
+
+void MainWindow::SaveProjectOrSay(bool askName) {
   // The paths as typed, before anything is asked or written.
   project::ProjectData state = Snapshot();
   for (auto [edit, path] :
@@ -419,8 +444,9 @@ void MainWindow::OnSaveProject() {
     if (!typed) return;
     *path = *typed;
   }
-  const platform::Result<std::optional<std::string>> saved = project::SaveProject(
-      caption_, state, [this] { return ChooseSave(hwnd_, kProjectSaveDialog, L"*.txp"); });
+  auto ask = [this] { return ChooseSave(hwnd_, kProjectSaveDialog, L"*.txp"); };
+  const platform::Result<std::optional<std::string>> saved =
+      askName ? project::SaveProjectAs(state, ask) : project::SaveProject(caption_, state, ask);
   if (!saved) {
     ShowErrorBox(hwnd_, saved.error());
     return;

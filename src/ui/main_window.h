@@ -89,6 +89,7 @@ class MainWindow final {
   void OnNewProject();
   void OnOpenProject();
   void OnSaveProject();
+  void OnSaveProjectAs();
   void OnAddModule();
   void OnRemoveModule();
   void OnMoveUp();
@@ -104,12 +105,18 @@ class MainWindow final {
   // Open project with a path the user gave, the error box when it cannot
   // be opened.
   void OpenProjectOrSay(const std::string& path);
+  // Save project (askName: Save as, the name asked for whatever the
+  // caption), the error box when it cannot be saved.
+  void SaveProjectOrSay(bool askName);
   // The editor started on module (at line, when given), the error box when
   // it cannot be.
   void StartEditor(const std::string& module, std::optional<std::int32_t> line);
 
   project::Geometry Geometry() const;
   void SetGeometryStepwise(const project::Geometry& wanted);
+  // A window no monitor shows at all is moved onto the nearest monitor's
+  // work area, its size kept where that area holds it.
+  void BringOnScreen();
   // A path field's text as the commands take it: nullopt, after the error
   // box, when the user typed a character the ANSI code page cannot hold
   // (the program's own default text is taken as it stands).

@@ -1,9 +1,10 @@
 #pragma once
 // The keyboard's shortcuts. Each one sends the WM_COMMAND of a toolbar
 // button (or, for Enter, of the module list's double click), so it runs the
-// very handler the mouse runs. None takes a key an edit field needs: the
-// keys that edit text (Insert, Delete, Enter, Ctrl+arrows) are shortcuts
-// only while the module list has the focus.
+// very handler the mouse runs; Save as, which has no button, is keys only.
+// None takes a key an edit field needs: the keys that edit text (Insert,
+// Delete, Enter, Ctrl+arrows) are shortcuts only while the module list has
+// the focus.
 #include <windows.h>
 
 #include "platform/owners_win32.h"
@@ -12,7 +13,7 @@
 namespace ui {
 
 struct ShortcutKey {
-  BYTE modifiers;         // 0 or FCONTROL
+  BYTE modifiers;         // 0, FCONTROL or FCONTROL | FSHIFT
   WORD key;               // a virtual key, VK_*
   WORD command;           // the IDM_ id it sends
   bool inModuleListOnly;  // only while the module list has the focus
@@ -23,6 +24,8 @@ inline constexpr ShortcutKey kShortcutKeys[] = {
     {FCONTROL, 'N', IDM_NEW_PROJECT, false, L"Ctrl+N"},
     {FCONTROL, 'O', IDM_OPEN_PROJECT, false, L"Ctrl+O"},
     {FCONTROL, 'S', IDM_SAVE_PROJECT, false, L"Ctrl+S"},
+    {FCONTROL | FSHIFT, 'S', IDM_SAVE_PROJECT_AS, false, L"Ctrl+Shift+S"},
+    {0, VK_F12, IDM_SAVE_PROJECT_AS, false, L"F12"},
     {0, VK_F9, IDM_GLUE_AND_RUN, false, L"F9"},
     {FCONTROL, 'F', IDM_FIND_ERROR_LINE, false, L"Ctrl+F"},
     {0, VK_INSERT, IDM_ADD_MODULE, true, L"Insert"},

@@ -318,6 +318,32 @@ elseif(CASE STREQUAL "run")
   expect_eq("the colony the game got" "${colony}"
             "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
 
+  # A project named with trailing dots or a space, which Windows opens as
+  # "my army.txp": the game gets the colony just glued, the one the window
+  # would glue, not an earlier one.
+  foreach(typed "my army.txp." "my army.txp.." "my army.txp ")
+    file(WRITE "${WORK}/my army.txc" "earlier colony")
+    standin_events(earlier)
+    run(0 run "${typed}" --wait 30)
+    expect_eq("run [${typed}] prints the colony" "${out}" "${colony_seen}\n")
+    file(READ "${WORK}/my army.txc" colony HEX)
+    expect_eq("run [${typed}]: the colony glued" "${colony}"
+              "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+    standin_events(events)
+    list(LENGTH earlier logged)
+    list(SUBLIST events ${logged} -1 events)  # the log only grows
+    list(FILTER events INCLUDE REGEX "^[0-9]+ arg 3 ")
+    list(LENGTH events started)
+    expect_eq("run [${typed}]: one game started" "${started}" "1")
+    string(REGEX REPLACE " .*" "" pid "${events}")
+    expect_eq("run [${typed}]: the game's colony" "${events}" "${pid} arg 3 ${colony_seen}")
+    wait_for_event("^${pid} maximized ")
+    execute_process(COMMAND ${EMULATOR} taskkill /pid ${pid} OUTPUT_QUIET ERROR_QUIET)
+    wait_for_event("^${pid} exit ")
+    file(GLOB others "${WORK}/my army.txp?*")
+    expect_eq("run [${typed}]: no other colony" "${others}" "")
+  endforeach()
+
   # A game that never opens its window: run gives up after the wait.
   set(ENV{COLONY_STANDIN_GAME} nowindow)
   run(1 run --wait 1 "my army.txp")
@@ -578,6 +604,20 @@ elseif(CASE STREQUAL "reasons")
 elseif(CASE STREQUAL "usage")
   run(0 --help)
   expect_match("help" "${out}" "colony locate")
+  expect_match("help names --version" "${out}" "colony --version, -V ")
+  set(usage "${out}")
+  # --help or -h anywhere: the usage on stdout, nothing done.
+  foreach(args "-h" "show;--help" "run;x.txp;--help" "glue;-h;x.txp" "locate;x.txp;--wait;-h"
+          "frobnicate;--help")
+    run(0 ${args})
+    expect_eq("${args}: the usage" "${out}" "${usage}")
+    expect_eq("${args}: nothing on stderr" "${err}" "")
+  endforeach()
+  foreach(option --version -V)
+    run(0 ${option})
+    expect_eq("${option}" "${out}" "colony ${VERSION}\n")
+    expect_eq("${option}: nothing on stderr" "${err}" "")
+  endforeach()
   run(2)
   expect_match("no command" "${err}" "Использование:")
   run(2 frobnicate x.txp)
@@ -688,4 +728,62 @@ elseif(CASE STREQUAL "cyrillic")
   run(1 glue Проект.txp)
   expect_eq("missing module" "${err}"
             "colony: Не удалось прочитать модуль Колонии\\армия.txm: файл не найден\n")
+elseif(CASE STREQUAL "outside")
+  # A path the ANSI code page cannot hold (here Russian letters, in code
+  # page 1252) is refused by name with the window's message, exit 2, before
+  # anything is done: read as ANSI it would arrive with "?" in it.
+  if(NOT EMULATOR)
+    message("colony-test-skipped: the command line is bytes here; no code page to fall outside")
+    return()
+  endif()
+  execute_process(COMMAND ${EMULATOR} reg query
+                          "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage" /v ACP
+                  OUTPUT_VARIABLE acp)
+  if(NOT acp MATCHES "REG_SZ +1252")
+    message("colony-test-skipped: Russian letters fall outside ANSI code page 1252; this system has ${acp}")
+    return()
+  endif()
+  make_project(Проект.txp)
+  set(refusal "нельзя передать: в нём есть символы вне кодовой страницы системы")
+  foreach(args "glue;Проект.txp" "show;Проект.txp" "locate;Проект.txp;4" "run;Проект.txp;--wait;1"
+          "показать")
+    run(2 ${args})
+    expect_eq("${args}: stdout" "${out}" "")
+    list(FILTER args INCLUDE REGEX "[^-a-z0-9.]")
+    expect_eq("${args}" "${err}" "colony: Путь ${args} ${refusal}\n")
+  endforeach()
+  run(2 locate Проект.txp 1я)
+  expect_eq("two refused" "${err}" "colony: Путь Проект.txp ${refusal}\ncolony: Путь 1я ${refusal}\n")
+  file(GLOB made "${WORK}/*.txc" "${WORK}/*.tmp")
+  expect_eq("nothing glued" "${made}" "")
+elseif(CASE STREQUAL "trailing")
+  # Windows opens "p.txp." and "p.txp " as p.txp: the colony is p.txc, the
+  # one the window glues for that project, and locate reads that colony.
+  # Linux takes names as they are: there such a project is another file.
+  make_project(p.txp)
+  foreach(typed "p.txp." "p.txp.." "p.txp ")
+    if(NOT EMULATOR)
+      run(1 glue "${typed}")
+      expect_eq("[${typed}] is another file here" "${err}" "colony: Не удалось открыть проект ${typed}: файл не найден\n")
+      continue()
+    endif()
+    file(WRITE "${WORK}/p.txc" "earlier colony")
+    run(0 glue "${typed}")
+    expect_eq("glue [${typed}]" "${out}" "p.txc\n")
+    file(READ "${WORK}/p.txc" colony HEX)
+    expect_eq("glued [${typed}]" "${colony}"
+              "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+    run(0 locate "${typed}" 4)
+    expect_eq("locate [${typed}]" "${out}" "B module.txm:1\n")
+    expect_eq("locate [${typed}]: the colony just glued" "${err}" "")
+    file(GLOB names RELATIVE "${WORK}" "${WORK}/*")
+    list(SORT names)
+    expect_eq("[${typed}]: one colony beside the project" "${names}" "A.txm;B module.txm;p.txc;p.txp")
+  endforeach()
+  if(EMULATOR)
+    file(REMOVE "${WORK}/p.txc")
+    run(0 locate "p.txp." 4)
+    expect_eq("locate [p.txp.] with no colony" "${err}"
+              "colony: внимание: склеенной колонии p.txc нет, номер строки мог устареть\n")
+  endif()
 endif()

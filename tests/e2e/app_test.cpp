@@ -198,6 +198,21 @@ WindowState AppTest::State() const {
   return s;
 }
 
+RECT PrimaryWorkArea() {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  EXPECT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  return monitor.rcWork;
+}
+
+void AppTest::ExpectBounds(const RECT& wanted) const {
+  const RECT bounds = app_->Bounds();
+  EXPECT_TRUE(EqualRect(&bounds, &wanted))
+      << "the window at " << bounds.left << "," << bounds.top << " " << bounds.right - bounds.left
+      << "x" << bounds.bottom - bounds.top << ", not " << wanted.left << "," << wanted.top << " "
+      << wanted.right - wanted.left << "x" << wanted.bottom - wanted.top;
+}
+
 void AppTest::ExpectNoDialog() const {
   auto dialogs = app_->Dialogs();
   EXPECT_TRUE(dialogs.empty()) << "an unexpected dialog: " << Narrow(TitleOf(dialogs.front()));

@@ -58,6 +58,10 @@ struct WindowState {
 };
 void PrintTo(const WindowState& s, std::ostream* os);
 
+// The work area of the primary monitor, the one monitor of the test
+// display (its whole screen, less a taskbar if one is there).
+RECT PrimaryWorkArea();
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -111,6 +115,8 @@ class AppTest : public ::testing::Test {
 
   WindowState State() const;
   void ExpectNoDialog() const;
+  // The program's window has exactly these bounds.
+  void ExpectBounds(const RECT& wanted) const;
 
   std::unique_ptr<TempDir> dir_;
   StandinLog log_{L""};

@@ -70,6 +70,22 @@ TEST_F(CommandLine, OpensTheProjectGivenRelativeToTheCurrentFolderAndShowsItsFul
   EXPECT_EQ(ReadBytes(project), emptied.Encode());
 }
 
+TEST_F(CommandLine, AWindowNoMonitorShowsComesOntoTheScreenBeforeItFirstShows) {
+  const RECT area = PrimaryWorkArea();
+  const ProjectBytes unplugged{480, 326, 3000, 2000, "o", "g", "e", {}};
+  const ProjectBytes partly{480, 326, -100, 50, "o", "g", "e", {}};
+  MakeFile(L"unplugged.txp", unplugged.Encode());
+  MakeFile(L"partly.txp", partly.Encode());
+  Restart({L"unplugged.txp"});
+  ExpectNoDialog();
+  ExpectBounds(RECT{area.right - 326, area.bottom - 480, area.right, area.bottom});
+  EXPECT_TRUE(IsWindowVisible(app_->main()));
+  EXPECT_EQ(ReadBytes(*dir_ / L"unplugged.txp"), unplugged.Encode());
+  Restart({L"partly.txp"});
+  ExpectNoDialog();
+  ExpectBounds(RECT{-100, 50, -100 + 326, 50 + 480});
+}
+
 TEST_F(CommandLine, AProjectThatCannotBeOpenedIsReportedAndTheWindowKeepsItsDefaults) {
   MakeFile(L"broken.txp", kSaved.Encode().substr(0, 21));
   MakeFolder(L"folder.txp");

@@ -1,7 +1,8 @@
 #pragma once
 // The program's commands as the user gives them: a click on a toolbar
 // button or on a picker. The WM_COMMAND such a click sends names the control
-// it came from, the toolbar for all its buttons and each picker for itself.
+// it came from, the toolbar for all its buttons and each picker for itself;
+// a command that only keys give comes from no control.
 #include "ui/ids.h"
 
 namespace e2e {
@@ -14,10 +15,13 @@ struct Command {
 
 constexpr Command OnToolbar(int id, const char* name) { return {id, IDC_TOOLBAR, name}; }
 constexpr Command Picker(int id, const char* name) { return {id, id, name}; }
+constexpr Command KeysOnly(int id, const char* name) { return {id, 0, name}; }
 
 inline constexpr Command kNewProject = OnToolbar(IDM_NEW_PROJECT, "New project");
 inline constexpr Command kOpenProject = OnToolbar(IDM_OPEN_PROJECT, "Open project");
 inline constexpr Command kSaveProject = OnToolbar(IDM_SAVE_PROJECT, "Save project");
+inline constexpr Command kSaveProjectAs =
+    KeysOnly(IDM_SAVE_PROJECT_AS, "Save project as (Ctrl+Shift+S, F12)");
 inline constexpr Command kAddModule = OnToolbar(IDM_ADD_MODULE, "Add module");
 inline constexpr Command kRemoveModule = OnToolbar(IDM_REMOVE_MODULE, "Remove module");
 inline constexpr Command kMoveUp = OnToolbar(IDM_MOVE_UP, "Move up");

@@ -532,8 +532,11 @@ HWND App::Control(int id) const {
 }
 
 void App::Press(const Command& command) {
-  HWND sender = FindDescendant(main_, command.sender);
-  Post(main_, WM_COMMAND, MAKEWPARAM(command.id, BN_CLICKED), reinterpret_cast<LPARAM>(sender));
+  // A command of the keys alone comes as an accelerator sends it: code 1,
+  // no control.
+  HWND sender = command.sender ? FindDescendant(main_, command.sender) : nullptr;
+  Post(main_, WM_COMMAND, MAKEWPARAM(command.id, sender ? BN_CLICKED : 1),
+       reinterpret_cast<LPARAM>(sender));
 }
 
 void App::Sync() {
@@ -638,26 +641,35 @@ void App::PressKey(UINT key) {
 }
 
 void App::PressCtrlKey(UINT key, const std::function<bool()>& handled) {
+  PressKeyWith({VK_CONTROL}, key, handled);
+}
+
+void App::PressKeyWith(const std::vector<UINT>& held, UINT key,
+                       const std::function<bool()>& handled) {
   SetForegroundWindow(main_);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }))
       << "the program's window did not come to the front";
-  INPUT keys[4] = {};
-  const UINT order[4][2] = {
-      {VK_CONTROL, 0}, {key, 0}, {key, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
-  for (int i = 0; i < 4; ++i) {
-    const UINT vk = order[i][0];
+  std::vector<std::pair<UINT, DWORD>> order;
+  for (UINT vk : held) order.emplace_back(vk, 0);
+  order.emplace_back(key, 0);
+  order.emplace_back(key, KEYEVENTF_KEYUP);
+  for (auto vk = held.rbegin(); vk != held.rend(); ++vk) order.emplace_back(*vk, KEYEVENTF_KEYUP);
+  std::vector<INPUT> keys(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const UINT vk = order[i].first;
     keys[i].type = INPUT_KEYBOARD;
     keys[i].ki.wVk = static_cast<WORD>(vk);
     keys[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    keys[i].ki.dwFlags = order[i][1];
+    keys[i].ki.dwFlags = order[i].second;
     // The arrows are extended keys, as the keyboard sends them.
     if (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT)
       keys[i].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
   }
-  ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u) << "the keys could not be sent";
+  const UINT count = static_cast<UINT>(keys.size());
+  ASSERT_EQ(SendInput(count, keys.data(), sizeof(INPUT)), count) << "the keys could not be sent";
   // The program reads input after every message posted to it, so no posted
   // marker can tell that it has read the keys: what they do must be seen.
-  ASSERT_TRUE(WaitFor(handled)) << "the program did not handle Ctrl and key " << key;
+  ASSERT_TRUE(WaitFor(handled)) << "the program did not handle the held keys and key " << key;
   Sync();
 }
 

@@ -215,6 +215,9 @@ class App {
   // returns once handled() holds (a failure when it never does) and the
   // program is back in its message loop or in what the keys opened.
   void PressCtrlKey(UINT key, const std::function<bool()>& handled);
+  // The same with any keys held (VK_CONTROL, VK_SHIFT, ...), pressed in
+  // their order and released in the reverse.
+  void PressKeyWith(const std::vector<UINT>& held, UINT key, const std::function<bool()>& handled);
   RECT Bounds() const { return WindowBounds(main_); }
 
  private:

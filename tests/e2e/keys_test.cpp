@@ -3,6 +3,9 @@
 // the keys an edit field needs stay the edit field's.
 #include "app_test.h"
 
+#include <functional>
+#include <utility>
+
 namespace e2e {
 namespace {
 
@@ -97,6 +100,80 @@ TEST_F(Keys, EachShortcutRunsTheCommandOfItsButton) {
   app_->ClickItem(0);
   app_->PressCtrlKey('N', [&] { return app_->Items().empty(); });
   ExpectNoDialog();
+}
+
+TEST_F(Keys, SaveAsByEitherKeyWritesAnotherFileWhichSaveThenWrites) {
+  // The first Save asks for the name, as ever.
+  const std::wstring first = *dir_ / L"first.txp";
+  ChooseInDialog(kSaveProject, first);
+  ASSERT_EQ(app_->Caption(), first);
+  const std::optional<std::string> firstBytes = ReadBytes(first);
+  ASSERT_TRUE(firstBytes);
+
+  // Pressed from the module list and from an edit field; each pass: Save
+  // as, an edit, Save. The files saved before stay as they were.
+  struct Key {
+    const char* name;
+    std::function<void()> press;
+  };
+  const Key keys[] = {
+      {"F12", [&] { app_->PressKey(VK_F12); }},
+      {"Ctrl+Shift+S",
+       [&] {
+         app_->PressKeyWith({VK_CONTROL, VK_SHIFT}, 'S', [&] { return DialogShown(); });
+       }},
+  };
+  std::vector<std::pair<std::wstring, std::string>> saved{{first, *firstBytes}};
+  for (int pass = 0; pass < 3; ++pass) {
+    const Key& key = keys[pass % 2];
+    SCOPED_TRACE(std::string(key.name) + ", pass " + std::to_string(pass + 1));
+    if (pass == 1) {
+      app_->ClickItem(0);
+      ASSERT_EQ(app_->Focus(), app_->Control(IDL_MODULES));
+    }
+    const std::wstring name = *dir_ / (L"copy " + std::to_wstring(pass) + L".txp");
+    key.press();
+    HWND dlg = app_->WaitDialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dialog::FileNameBox(dlg), L"*.txp");
+    EXPECT_EQ(dialog::FileTypes(dlg), std::vector<std::wstring>{L"Проект Velmoran"});
+    dialog::ChooseFile(dlg, name);
+    app_->WaitClosed(dlg);
+    app_->Sync();
+    ExpectNoDialog();
+    EXPECT_EQ(app_->Caption(), name);
+    // The state as the last file holds it: nothing changed since.
+    EXPECT_EQ(ReadBytes(name), saved.back().second);
+
+    const std::wstring opponent = L"enemy " + std::to_wstring(pass) + L".col";
+    app_->SetText(IDE_OPPONENT_PATH, opponent);
+    app_->Press(kSaveProject);
+    app_->Sync();
+    ExpectNoDialog();
+    const std::optional<std::string> bytes = ReadBytes(name);
+    ASSERT_TRUE(bytes);
+    EXPECT_NE(bytes->find(Ansi(opponent)), std::string::npos)
+        << "Save did not write " << Narrow(name);
+    for (const auto& [file, kept] : saved) EXPECT_EQ(ReadBytes(file), kept) << Narrow(file);
+    saved.emplace_back(name, *bytes);
+  }
+
+  // Cancelled, by either key: nothing changes, no file is written.
+  const WindowState before = State();
+  const std::vector<std::wstring> files = FilesHere();
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    key.press();
+    HWND dlg = app_->WaitDialog();
+    ASSERT_NE(dlg, nullptr);
+    dialog::Cancel(dlg);
+    app_->WaitClosed(dlg);
+    app_->Sync();
+    ExpectNoDialog();
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(FilesHere(), files);
+  }
+  for (const auto& [file, kept] : saved) EXPECT_EQ(ReadBytes(file), kept) << Narrow(file);
 }
 
 TEST_F(Keys, TheListsKeysEditTheTextInAnEditFieldAndRunNoCommand) {

@@ -112,6 +112,54 @@ TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
   EXPECT_EQ(app_->Caption(), here);
 }
 
+TEST_F(Projects, AWindowNoMonitorShowsComesOntoTheScreenAndOneShownInPartStaysExactly) {
+  const RECT area = PrimaryWorkArea();
+  const LONG right = area.right, bottom = area.bottom;
+  const struct {
+    const char* what;
+    ProjectBytes file;
+    RECT wanted;
+  } cases[] = {
+      {"saved on a second monitor since unplugged",
+       {480, 326, 3000, 2000, "o", "g", "e", {}},
+       Rect(right - 326, bottom - 480, 326, 480)},
+      {"far up and to the left",
+       {480, 326, -5000, -5000, "o", "g", "e", {}},
+       Rect(area.left, area.top, 326, 480)},
+      {"larger than the screen, far away", {3000, 4000, 5000, 5000, "o", "g", "e", {}}, area},
+      {"partly shown on the left",
+       {480, 326, -100, 50, "o", "g", "e", {}},
+       Rect(-100, 50, 326, 480)},
+      {"partly shown at the bottom right",
+       {480, 326, right - 20, bottom - 20, "o", "g", "e", {}},
+       Rect(right - 20, bottom - 20, 326, 480)},
+  };
+  // Opened in turn, and again: the window comes where it came the first
+  // time, and the project files keep their values.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", pass " + std::to_string(pass + 1));
+      const std::wstring name = Widen(c.what) + L".txp";
+      const std::wstring project =
+          pass == 0 ? MakeFile(name, c.file.Encode()) : std::wstring(*dir_ / name);
+      ChooseInDialog(kOpenProject, project);
+      ExpectNoDialog();
+      EXPECT_EQ(app_->Caption(), project);
+      ExpectBounds(c.wanted);
+      EXPECT_EQ(ReadBytes(project), c.file.Encode()) << "the project file was rewritten";
+    }
+  }
+  // A later Save stores where the window is now.
+  const std::wstring unplugged = *dir_ / (Widen(cases[0].what) + L".txp");
+  ChooseInDialog(kOpenProject, unplugged);
+  app_->Press(kSaveProject);
+  app_->Sync();
+  ProjectBytes moved = cases[0].file;
+  moved.left = right - 326;
+  moved.top = bottom - 480;
+  EXPECT_EQ(ReadBytes(unplugged), moved.Encode());
+}
+
 TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
   std::wstring project = MakeFile(L"old.txp", std::string(5000, 'z'));
   app_->SetText(IDE_OPPONENT_PATH, L"e.col");
@@ -179,8 +227,9 @@ TEST_F(Projects, CancellingAnyDialogChangesNothing) {
     const wchar_t* pattern;
   };
   const Case cases[] = {
-      {kAddModule, L"*.txm"},    {kOpenProject, L"*.txp"}, {kSaveProject, L"*.txp"},
-      {kPickOpponent, L"*.col"}, {kPickGame, L"*.exe"},    {kPickEditor, L"*.exe;*.lnk"},
+      {kAddModule, L"*.txm"},     {kOpenProject, L"*.txp"}, {kSaveProject, L"*.txp"},
+      {kPickOpponent, L"*.col"},  {kPickGame, L"*.exe"},    {kPickEditor, L"*.exe;*.lnk"},
+      {kSaveProjectAs, L"*.txp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command.name);

@@ -85,6 +85,26 @@ TEST(SaveProject, FailureKeepsTheOldFile) {
   EXPECT_EQ(r.error().file, nowhere);
 }
 
+TEST(SaveProjectAs, AsksWhateverTheCaptionAndLeavesTheOldFileAlone) {
+  TempDir dir;
+  const std::string old = dir.Write("army.txp", "old");
+  const std::string copy = dir.Path("copy.txp");
+  int asked = 0;
+  auto saved = SaveProjectAs(State({"a.txm"}), Answer(copy, &asked));
+  ASSERT_TRUE(saved) << testing_support::RenderBytes(saved.error());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(*saved, copy);
+  EXPECT_EQ(ReadFile(copy), EncodeProject(State({"a.txm"})));
+  EXPECT_EQ(ReadFile(old), "old");
+
+  saved = SaveProjectAs(State(), Answer(std::nullopt, &asked));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(*saved, std::nullopt);
+  EXPECT_EQ(ReadFile(copy), EncodeProject(State({"a.txm"})));
+  EXPECT_EQ(testing_support::ListDir(dir.dir()), "army.txp copy.txp");
+}
+
 TEST(SaveProject, GeometrySurvivesAnotherProjectInBetween) {
   TempDir dir;
   ProjectData first = State();

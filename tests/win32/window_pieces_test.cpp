@@ -165,8 +165,8 @@ std::vector<std::string> Entries(HACCEL table) {
   std::vector<std::string> out;
   for (const ACCEL& a : accels) {
     out.push_back(std::string((a.fVirt & FCONTROL) ? "Ctrl+" : "") +
-                  ((a.fVirt & FVIRTKEY) ? "vk" : "char") + std::to_string(a.key) + " " +
-                  std::to_string(a.cmd));
+                  ((a.fVirt & FSHIFT) ? "Shift+" : "") + ((a.fVirt & FVIRTKEY) ? "vk" : "char") +
+                  std::to_string(a.key) + " " + std::to_string(a.cmd));
   }
   return out;
 }
@@ -179,6 +179,8 @@ TEST(ShortcutKeys, TheListsKeysAreShortcutsOnlyInTheList) {
       "Ctrl+vk78 " + std::to_string(IDM_NEW_PROJECT),
       "Ctrl+vk79 " + std::to_string(IDM_OPEN_PROJECT),
       "Ctrl+vk83 " + std::to_string(IDM_SAVE_PROJECT),
+      "Ctrl+Shift+vk83 " + std::to_string(IDM_SAVE_PROJECT_AS),
+      "vk" + std::to_string(VK_F12) + " " + std::to_string(IDM_SAVE_PROJECT_AS),
       "vk" + std::to_string(VK_F9) + " " + std::to_string(IDM_GLUE_AND_RUN),
       "Ctrl+vk70 " + std::to_string(IDM_FIND_ERROR_LINE),
   };
@@ -194,6 +196,7 @@ TEST(ShortcutKeys, TheListsKeysAreShortcutsOnlyInTheList) {
   EXPECT_EQ(Entries(window.get()), global);
   EXPECT_EQ(Entries(list.get()), inList);
   EXPECT_STREQ(ui::ShortcutName(IDM_SAVE_PROJECT), L"Ctrl+S");
+  EXPECT_STREQ(ui::ShortcutName(IDM_SAVE_PROJECT_AS), L"Ctrl+Shift+S");
   EXPECT_EQ(ui::ShortcutName(IDM_BLANK_PAGE_BUTTON), nullptr);
 }
 
