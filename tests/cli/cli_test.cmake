@@ -295,9 +295,44 @@ elseif(CASE STREQUAL "run")
   standin_events(events)
   list(GET events 0 first)
   string(REGEX REPLACE " .*" "" pid "${first}")
-  # Closed at once: the next runs must not meet this game's window.
-  execute_process(COMMAND ${EMULATOR} taskkill /pid ${pid} OUTPUT_QUIET ERROR_QUIET)
-  wait_for_event("^${pid} exit ")
+
+  # game_pids(VAR): the pids of the games started so far, in order.
+  function(game_pids var)
+    standin_events(events)
+    list(FILTER events INCLUDE REGEX "^[0-9]+ start$")
+    list(TRANSFORM events REPLACE " start$" "")
+    set(${var} "${events}" PARENT_SCOPE)
+  endfunction()
+  # expect_one_f2_each(ROUND): every game started so far got F2 once.
+  function(expect_one_f2_each round)
+    standin_events(events)
+    game_pids(pids)
+    list(LENGTH pids started)
+    expect_eq("games started by run ${round}" "${started}" "${round}")
+    foreach(game IN LISTS pids)
+      set(keys "${events}")
+      list(FILTER keys INCLUDE REGEX "^${game} keydown ")
+      list(LENGTH keys count)
+      expect_eq("F2s to game ${game} after run ${round}" "${count}" "1")
+    endforeach()
+  endfunction()
+  # The player reads the game's error while it stays open and runs again:
+  # each run's own game gets its F2 and is maximised, never an older one.
+  expect_one_f2_each(1)
+  foreach(round 2 3)
+    run(0 run "my army.txp" --wait 30)
+    expect_eq("run ${round} prints the glued colony" "${out}" "${colony_seen}\n")
+    expect_one_f2_each(${round})
+  endforeach()
+  game_pids(pids)
+  set(close "")
+  foreach(game IN LISTS pids)
+    list(APPEND close /pid ${game})
+  endforeach()
+  execute_process(COMMAND ${EMULATOR} taskkill ${close} OUTPUT_QUIET ERROR_QUIET)
+  foreach(game IN LISTS pids)
+    wait_for_event("^${game} exit ")
+  endforeach()
   standin_events(events)
   set(args "")
   set(seen "")
@@ -321,14 +356,53 @@ elseif(CASE STREQUAL "run")
   expect_eq("the colony the game got" "${colony}"
             "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
 
-  # A game that never opens its window: run gives up after the wait.
-  set(ENV{COLONY_STANDIN_GAME} nowindow)
+  # A game whose window never comes: run gives up after the wait. The game
+  # waits at a gate nobody opens, so the wait runs out whatever the speed.
+  string(RANDOM LENGTH 16 gate)
+  set(ENV{COLONY_STANDIN_GATE} "ColonyGlueCliGate-${gate}")
   run(1 run --wait 1 "my army.txp")
-  unset(ENV{COLONY_STANDIN_GAME})
+  unset(ENV{COLONY_STANDIN_GATE})
   expect_eq("no window within the wait" "${err}"
             "colony: Не дождались окна игры game standin.exe: за 1 с не появилось окно с заголовком «Garnovex…»\n")
   expect_eq("no answer" "${out}" "")
+  wait_for_event("^[0-9]+ gate$")
+  standin_events(events)
+  list(FILTER events INCLUDE REGEX "^[0-9]+ gate$")
+  string(REGEX REPLACE " gate$" "" gated "${events}")
+  execute_process(COMMAND ${EMULATOR} taskkill /f /pid ${gated} OUTPUT_QUIET ERROR_QUIET)
+
+  # A game that ends without its window ends the wait, even one without end.
+  set(ENV{COLONY_STANDIN_GAME} nowindow)
+  run(1 run --wait 0 "my army.txp")
+  unset(ENV{COLONY_STANDIN_GAME})
+  expect_eq("the game ended without a window" "${err}"
+            "colony: Не дождались окна игры game standin.exe: игра завершилась, не открыв окна с заголовком «Garnovex…»\n")
+  expect_eq("no answer" "${out}" "")
   wait_for_event(" exit nowindow$")
+
+  # A launcher that leaves the window to the game it starts; the first
+  # round's game stays open through the second.
+  file(COPY_FILE "${LAUNCHER_STANDIN}" "${WORK}/launcher standin.exe")
+  file(COPY_FILE "${GAME_STANDIN}" "${WORK}/game-standin.exe")
+  write_project("${WORK}/launched.txp" "enemy colony.col" "launcher standin.exe" "Far.lnk" A.txm "B module.txm")
+  foreach(round 1 2)
+    game_pids(before)
+    run(0 run launched.txp --wait 30)
+    game_pids(after)
+    list(REMOVE_ITEM after ${before})
+    list(LENGTH after started)
+    expect_eq("games the launcher started in round ${round}" "${started}" "1")
+    standin_events(events)
+    list(FILTER events INCLUDE REGEX "^${after} keydown ")
+    list(LENGTH events count)
+    expect_eq("F2s to the launched game of round ${round}" "${count}" "1")
+  endforeach()
+  game_pids(pids)
+  set(kill "")
+  foreach(game IN LISTS pids)
+    list(APPEND kill /pid ${game})
+  endforeach()
+  execute_process(COMMAND ${EMULATOR} taskkill /f ${kill} OUTPUT_QUIET ERROR_QUIET)
 
   # What keeps the game from being started at all: one line, exit 1, and
   # no game.
