@@ -211,8 +211,10 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
   std::wstring nowhere = *dir_ / L"no such game.exe";
   app_->SetText(IDE_GAME_PATH, nowhere);
   {
-    GameLookalike lookalike;
     app_->Press(kGlueAndRun);
+    app_->Sync();
+    // Made after the start, so a watch, had one begun, would take it.
+    GameLookalike lookalike;
     ExpectErrorBox({nowhere});
     // A polling watcher would have found the lookalike within a few ticks
     // of 100 ms; nothing can announce that it never comes.
