@@ -221,18 +221,24 @@ int GlueAndRunGame(const std::string& path, std::chrono::seconds wait) {
   // The shell may hand the start to an extension, which is a COM object;
   // the window has COM for the same reason.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const platform::Status launched =
-      game::LaunchGame(platform::kNoWindow, data->game, colonyPath, data->opponent);
+  platform::Win32Desktop desktop;
+  // The windows there are before the start, as the window takes them.
+  std::vector<platform::WindowId> before = game::WindowsNow(desktop);
+  auto launched = game::LaunchGame(platform::kNoWindow, data->game, colonyPath, data->opponent);
   if (SUCCEEDED(com)) CoUninitialize();
   if (!launched) return Fail(launched.error());
   game::Watcher watcher;
-  platform::Win32Desktop desktop;
   game::SteadyClock clock;
-  if (!game::WatchFor(watcher, desktop, wait, clock))
+  const game::Watched watched =
+      game::WatchFor(watcher, desktop, std::move(*launched), std::move(before), wait, clock);
+  const std::string title = " с заголовком «" + std::string(game::kGameTitlePrefix) + "…»";
+  if (watched.end == game::Watched::End::kGameEnded)
     return Fail(platform::Error{"Не дождались окна игры", data->game,
-                                "за " + std::to_string(wait.count()) +
-                                    " с не появилось окно с заголовком «" +
-                                    std::string(game::kGameTitlePrefix) + "…»"});
+                                "игра завершилась, не открыв окна" + title});
+  if (watched.end == game::Watched::End::kWaitRanOut)
+    return Fail(
+        platform::Error{"Не дождались окна игры", data->game,
+                        "за " + std::to_string(wait.count()) + " с не появилось окно" + title});
   return Answer(Path(colonyPath) + "\n");
 }
 #endif

@@ -45,6 +45,12 @@ std::optional<std::string> Win32Desktop::Title(WindowId window) {
   return std::string(buffer, static_cast<std::size_t>(length));
 }
 
+ProcessId Win32Desktop::ProcessOf(WindowId window) {
+  DWORD process = 0;
+  if (GetWindowThreadProcessId(HwndOf(window), &process) == 0) return kNoProcess;
+  return process;
+}
+
 void Win32Desktop::SendF2(WindowId window) { SendMessageA(HwndOf(window), WM_KEYDOWN, VK_F2, 0); }
 
 void Win32Desktop::ShowMaximized(WindowId window) { ShowWindow(HwndOf(window), SW_SHOWMAXIMIZED); }

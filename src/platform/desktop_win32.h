@@ -1,5 +1,6 @@
 #pragma once
-// The real desktop: EnumWindows, GetWindowTextA, SendMessageA, ShowWindow.
+// The real desktop: EnumWindows, GetWindowTextA, GetWindowThreadProcessId,
+// SendMessageA, ShowWindow.
 #include "platform/desktop.h"
 
 namespace platform {
@@ -8,6 +9,7 @@ class Win32Desktop final : public Desktop {
  public:
   void EnumTopLevel(const std::function<bool(WindowId)>& visit) override;
   std::optional<std::string> Title(WindowId window) override;
+  ProcessId ProcessOf(WindowId window) override;
   void SendF2(WindowId window) override;
   void ShowMaximized(WindowId window) override;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // Starting other programs through the shell, as the game and Far's editor
 // are started. Windows only.
+#include <memory>
 #include <string>
 
 #include "platform/error.h"
+#include "platform/process.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -20,6 +22,14 @@ inline constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 // phrase; what is left to the caller, which knows what it was starting.
 Status ShellOpen(WindowId owner, const std::string& verb, const std::string& file,
                  const std::string& parameters, int showCommand);
+
+// ShellOpen that also hands back the process started
+// (SEE_MASK_NOCLOSEPROCESS), held from now on; nullptr when the shell
+// started none of its own (it handed the file to a program already
+// running, by DDE).
+Result<std::unique_ptr<Process>> ShellStart(WindowId owner, const std::string& verb,
+                                            const std::string& file, const std::string& parameters,
+                                            int showCommand);
 
 // The reason for a ShellExecute result of 32 or less (SE_ERR_* / ERROR_*),
 // or for the error ShellExecuteEx left (ERROR_*).

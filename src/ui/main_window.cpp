@@ -286,7 +286,7 @@ void MainWindow::OnSetFocus(HWND, HWND) {
 }
 
 void MainWindow::OnDestroy(HWND) {
-  KillTimer(hwnd_, IDT_WATCHER);
+  timer_.Stop(hwnd_, IDT_WATCHER);
   watcher_.Stop();
   PostQuitMessage(0);
 }
@@ -470,22 +470,24 @@ void MainWindow::OnGlueAndRun() {
   if (!opponent) return;
   const std::optional<std::string> game = FieldPath(gameEdit_);
   if (!game) return;
-  std::vector<std::string> modules = project::Items(modules_);
-  const platform::Result<std::string> glued = colony::Glue(caption_, modules);
+  const platform::Result<std::string> glued = colony::Glue(caption_, project::Items(modules_));
   if (!glued) {
     ShowErrorBox(hwnd_, glued.error());
     return;
   }
-  const platform::Status launched =
-      game::LaunchGame(platform::WindowIdOf(hwnd_), *game, *glued, *opponent);
+  // The windows there are before the start: one that comes after may be
+  // the game's where a launcher leaves the window to another process.
+  std::vector<platform::WindowId> before = game::WindowsNow(desktop_);
+  auto launched = game::LaunchGame(platform::WindowIdOf(hwnd_), *game, *glued, *opponent);
   if (!launched) {
     // A game that did not start opens no window: nothing to watch for.
     ShowErrorBox(hwnd_, launched.error());
     return;
   }
-  // When the watcher is polling already, its timer keeps its schedule.
-  if (watcher_.Start() == game::TimerChange::kStart &&
-      SetTimer(hwnd_, IDT_WATCHER, game::kWatcherIntervalMs, nullptr) == 0) {
+  // Each game started is watched for on its own. When the watcher is
+  // polling already, its timer keeps its schedule.
+  if (watcher_.Start(std::move(*launched), std::move(before)) == game::TimerChange::kStart &&
+      !timer_.Start(hwnd_, IDT_WATCHER, game::kWatcherIntervalMs)) {
     watcher_.Stop();
     // English on purpose: this is the platform's own message for a timer
     // the system refuses, shown word for word as the tool always showed it,
@@ -495,7 +497,7 @@ void MainWindow::OnGlueAndRun() {
 }
 
 void MainWindow::OnWatchTick() {
-  if (watcher_.Tick(desktop_) == game::TimerChange::kStop) KillTimer(hwnd_, IDT_WATCHER);
+  if (watcher_.Tick(desktop_) == game::TimerChange::kStop) timer_.Stop(hwnd_, IDT_WATCHER);
 }
 
 void MainWindow::OnOpenModuleInEditor() {

@@ -19,6 +19,7 @@
 #include "project/module_list.h"
 #include "project/project_file.h"
 #include "ui/list_box_module_list.h"
+#include "ui/watcher_timer.h"
 
 namespace ui {
 
@@ -28,7 +29,9 @@ inline constexpr const wchar_t* kMainWindowClass = L"TMainForm";
 
 class MainWindow final {
  public:
-  MainWindow() = default;
+  // timer: how the window starts and stops its watcher timer; the tests
+  // bring one that records it.
+  explicit MainWindow(WatcherTimer& timer = SystemTimer()) : timer_(timer) {}
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -145,6 +148,7 @@ class MainWindow final {
   std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
   ListBoxModuleList modules_;
   game::Watcher watcher_;
+  WatcherTimer& timer_;
   platform::Win32Desktop desktop_;
 };
 

@@ -89,6 +89,7 @@ std::wstring WindowsPath(std::string_view path) {
 std::wstring ColonyGlueExe() { return FromBuildPath(COLONY_GLUE_EXE); }
 std::wstring GameStandinExe() { return FromBuildPath(COLONY_GAME_STANDIN); }
 std::wstring EditorStandinExe() { return FromBuildPath(COLONY_EDITOR_STANDIN); }
+std::wstring LauncherStandinExe() { return FromBuildPath(COLONY_LAUNCHER_STANDIN); }
 std::wstring ArtifactDir() {
   return FromBuildPath(COLONY_ARTIFACT_DIR) + L"\\cp" + std::to_wstring(GetACP());
 }
@@ -514,7 +515,8 @@ App::~App() {
   // they had not logged yet.
   std::set<DWORD> logged;
   for (const LogEntry& e : StandinLog(logPath_).Entries()) logged.insert(e.pid);
-  for (const wchar_t* name : {L"game-standin.exe", L"editor-standin.exe"}) {
+  for (const wchar_t* name :
+       {L"game-standin.exe", L"editor-standin.exe", L"launcher-standin.exe"}) {
     for (const ProcessInfo& p : ProcessesNamed(name)) {
       if (p.parent == pid_ || logged.count(p.pid) != 0) KillProcess(p.pid);
     }

@@ -47,6 +47,7 @@ std::wstring WindowsPath(std::string_view path);
 std::wstring ColonyGlueExe();
 std::wstring GameStandinExe();
 std::wstring EditorStandinExe();
+std::wstring LauncherStandinExe();
 // Where screenshots go: the build's artefact folder, in a folder named for
 // the system's ANSI code page (cp1252, cp1251), since the tests run once
 // under each and the pictures of one run must not replace the other's.

@@ -211,8 +211,10 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
   std::wstring nowhere = *dir_ / L"no such game.exe";
   app_->SetText(IDE_GAME_PATH, nowhere);
   {
-    GameLookalike lookalike;
     app_->Press(kGlueAndRun);
+    app_->Sync();
+    // Made after the start, so a watch, had one begun, would take it.
+    GameLookalike lookalike;
     ExpectErrorBox({nowhere});
     // A polling watcher would have found the lookalike within a few ticks
     // of 100 ms; nothing can announce that it never comes.
@@ -331,13 +333,28 @@ TEST_F(Failures, TypedTextOutsideTheCodePageIsRefusedAndChangesNothing) {
   EXPECT_TRUE(FirstGameMaximised());
 }
 
-TEST_F(Failures, TheWatcherTicksWhileAModalDialogIsOpen) {
-  // A "game" that opens no window: the watcher polls until the lookalike
-  // appears, which it does only while the dialog is open.
+// The game stand-ins of these tests wait, windowless, at a gate nobody
+// opens: a game that runs without its window yet, whose watch waits on.
+class WatcherAndDialogs : public AppTest {
+ protected:
+  void SetUp() override {
+    static int count = 0;
+    const std::wstring gate = L"ColonyGlueNeverOpened-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(++count);
+    SetEnvironmentVariableW(L"COLONY_STANDIN_GATE", gate.c_str());
+    AppTest::SetUp();
+    SetEnvironmentVariableW(L"COLONY_STANDIN_GATE", nullptr);
+  }
+};
+
+TEST_F(WatcherAndDialogs, TheWatcherTicksWhileAModalDialogIsOpen) {
+  // A game that opens no window: the watcher polls until the lookalike
+  // appears, which it does only while the dialog is open (a window that
+  // came after the start and belongs to no other game).
   std::wstring project =
       MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
   ChooseInDialog(kOpenProject, project);
-  app_->SetText(IDE_GAME_PATH, CopyEditorStandin());
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
   const struct {
     const char* dialog;
     std::wstring typed;  // into the line dialog; then the error box is the one left open
@@ -375,16 +392,19 @@ TEST_F(Failures, TheWatcherTicksWhileAModalDialogIsOpen) {
   }
 }
 
-TEST_F(Failures, TheLookalikeProbeSeesAWatcherThatPolls) {
+TEST_F(WatcherAndDialogs, TheLookalikeProbeSeesAWatcherThatPolls) {
   // The probe of the test above must be able to fail: a polling watcher
   // does find it, sends it F2 and maximises it.
   std::wstring project =
       MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
   ChooseInDialog(kOpenProject, project);
-  // A "game" that opens no window, so the lookalike is the only match.
-  app_->SetText(IDE_GAME_PATH, CopyEditorStandin());
-  GameLookalike lookalike;
+  // A game that opens no window, so the lookalike is the only match.
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
   app_->Press(kGlueAndRun);
+  app_->Sync();
+  // Made after the start, as in the test above: a window there before it
+  // is no game's this press started.
+  GameLookalike lookalike;
   EXPECT_TRUE(WaitFor([&] { return lookalike.keys() == 1 && lookalike.maximised(); }));
 }
 

@@ -9,12 +9,6 @@ namespace {
 
 using TypicalUse = AppTest;
 
-HWND GameWindow(const StandinRun& run) {
-  auto logged = run.Rests("window");
-  if (logged.empty()) return nullptr;
-  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(logged[0], nullptr, 16)));
-}
-
 const std::string kModuleA = "a1\r\na2\r\na3\r\n";
 const std::string kModuleB = "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n";
 const std::string kModuleC = "c1 without a line break";
@@ -135,7 +129,7 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   EXPECT_TRUE(log_.Runs("editor").empty());
 }
 
-TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
+TEST_F(TypicalUse, GlueAndRunAgainWhileTheGamesStayOpenRewritesTheColonyAndShowsEachNewGame) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
   std::wstring c = MakeFile(L"gamma.txm", kModuleC);
   std::wstring project = MakeFile(L"twice.txp", ProjectBytes{480,
@@ -152,7 +146,7 @@ TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
   ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Caption(), project);
 
-  for (std::size_t round = 1; round <= 2; ++round) {
+  for (std::size_t round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
     const std::string before = DescribeGames(log_);
     app_->Press(kGlueAndRun);
@@ -166,17 +160,12 @@ TEST_F(TypicalUse, GlueAndRunTwiceRewritesTheColonyAndStartsASecondGame) {
     EXPECT_EQ(ReadBytes(glued), kModuleC + kModuleA + kModuleC);
     EXPECT_EQ(GameRuns().back().Arguments(),
               (std::vector<std::string>{"-comp2", "0", Narrow(glued), "e.col", "0"}));
-    EXPECT_EQ(GameRuns().back().Rests("keydown").size(), 1u);
-    // The player ends the game; otherwise its window, found first, would
-    // take the next F2 in place of the new game's. Ended means its process
-    // is gone: the game logs its close before its window goes, and Wine
-    // may keep a closed window a while (2 s where it manages the windows
-    // itself), long enough for the next watcher to find it.
-    HWND window = GameWindow(GameRuns().back());
-    ASSERT_TRUE(IsWindow(window));
-    Post(window, WM_CLOSE);
-    ASSERT_TRUE(WaitFor([&] { return GameRuns().back().Has("exit") && RunningGames().empty(); }))
-        << DescribeGames(log_);
+    // The player reads the game's error while it stays open: each new
+    // game gets its one F2, the older ones nothing more.
+    for (const StandinRun& run : GameRuns()) {
+      EXPECT_EQ(run.Rests("keydown").size(), 1u) << DescribeGames(log_);
+      EXPECT_FALSE(run.Has("exit"));
+    }
   }
   ExpectNoDialog();
 }

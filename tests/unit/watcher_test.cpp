@@ -2,35 +2,87 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "game/watcher.h"
 
 namespace game {
 using platform::Desktop;
+using platform::Process;
+using platform::ProcessId;
 using platform::WindowId;
 namespace {
 
-// Top-level windows in the system's order; a title of nullopt cannot be read.
+// Top-level windows in the system's order, each with its process; a title
+// of nullopt cannot be read. Processes run until they are ended here.
 class FakeDesktop : public Desktop {
  public:
+  struct Window {
+    WindowId id;
+    std::optional<std::string> title;
+    ProcessId process = 0;
+  };
+  struct Running {
+    ProcessId parent = 0;
+    bool ended = false;
+  };
+
   void EnumTopLevel(const std::function<bool(WindowId)>& visit) override {
     ++walks;
-    for (const auto& [id, title] : windows)
-      if (!visit(id)) return;
+    for (const Window& w : windows)
+      if (!visit(w.id)) return;
   }
   std::optional<std::string> Title(WindowId w) override {
-    for (const auto& [id, title] : windows)
-      if (id == w) return title;
+    for (const Window& window : windows)
+      if (window.id == w) return window.title;
     return std::nullopt;
+  }
+  ProcessId ProcessOf(WindowId w) override {
+    for (const Window& window : windows)
+      if (window.id == w) return window.process;
+    return platform::kNoProcess;
   }
   void SendF2(WindowId w) override { events.push_back("F2 " + std::to_string(w)); }
   void ShowMaximized(WindowId w) override { events.push_back("max " + std::to_string(w)); }
 
-  std::vector<std::pair<WindowId, std::optional<std::string>>> windows;
+  // A process that starts now (from parent, when given), held by the
+  // watcher as the shell's start hands it over.
+  std::unique_ptr<Process> Start(ProcessId id, ProcessId parent = 0);
+  // The process ends, and its windows go with it.
+  void End(ProcessId id) {
+    processes[id].ended = true;
+    std::erase_if(windows, [id](const Window& w) { return w.process == id; });
+  }
+
+  std::vector<Window> windows;
+  std::map<ProcessId, Running> processes;
   std::vector<std::string> events;
   int walks = 0;
 };
+
+class FakeProcess : public Process {
+ public:
+  FakeProcess(FakeDesktop& desktop, ProcessId id) : desktop_(desktop), id_(id) {}
+  ProcessId Id() const override { return id_; }
+  bool Ended() override { return desktop_.processes.at(id_).ended; }
+  std::vector<std::unique_ptr<Process>> Children() override {
+    std::vector<std::unique_ptr<Process>> children;
+    for (const auto& [id, p] : desktop_.processes)
+      if (p.parent == id_ && !p.ended)
+        children.push_back(std::make_unique<FakeProcess>(desktop_, id));
+    return children;
+  }
+
+ private:
+  FakeDesktop& desktop_;
+  ProcessId id_;
+};
+
+std::unique_ptr<Process> FakeDesktop::Start(ProcessId id, ProcessId parent) {
+  processes[id] = Running{parent, false};
+  return std::make_unique<FakeProcess>(*this, id);
+}
 
 TEST(IsGameTitle, MatchesTheExactPrefixOnly) {
   const std::pair<const char*, bool> cases[] = {
@@ -47,51 +99,187 @@ TEST(IsGameTitle, MatchesTheExactPrefixOnly) {
   for (const auto& [title, match] : cases) EXPECT_EQ(IsGameTitle(title), match) << title;
 }
 
-TEST(FindGameWindow, TakesTheFirstMatchInSystemOrderAndStopsTheWalk) {
+TEST(WindowsNow, ListsEveryTopLevelWindow) {
   FakeDesktop d;
-  d.windows = {{1, "Far"}, {2, std::nullopt}, {3, "Garnovex old"}, {4, "Garnovex new"}, {5, "x"}};
-  EXPECT_EQ(FindGameWindow(d), std::optional<WindowId>(3));
-  d.windows = {{1, "Far"}, {2, std::nullopt}, {3, ""}};
-  EXPECT_EQ(FindGameWindow(d), std::nullopt);
+  d.windows = {{1, "Far", 10}, {2, std::nullopt, 11}, {3, "Garnovex", 12}};
+  EXPECT_EQ(WindowsNow(d), (std::vector<WindowId>{1, 2, 3}));
 }
 
-TEST(Watcher, PollsUntilTheGameWindowAppearsThenSendsF2AndMaximises) {
+// The player's loop: glue and run, read the error while that game stays
+// open, glue and run again. Each press's game gets F2 and is maximised,
+// never an older one, however many are open.
+TEST(Watcher, EachPressShowsTheGameItStartedWhileTheOlderOnesStayOpen) {
   FakeDesktop d;
   Watcher w;
   EXPECT_FALSE(w.polling());
-  EXPECT_EQ(w.Start(), TimerChange::kStart);  // idle: the timer must be enabled
-  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
-  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
-  EXPECT_TRUE(w.polling());
-  EXPECT_TRUE(d.events.empty());
+  d.windows = {{1, "Far", 5}, {2, "Garnovex by hand", 6}};  // a game not started by us
+  for (ProcessId game = 100; game <= 300; game += 100) {
+    SCOPED_TRACE(game);
+    d.events.clear();
+    const WindowId window = game + 1;
+    EXPECT_EQ(w.Start(d.Start(game), WindowsNow(d)), TimerChange::kStart);
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);  // not yet there
+    EXPECT_TRUE(d.events.empty());
+    // The new game's window comes last in the system's order, after every
+    // older game's.
+    d.windows.push_back({window, "Garnovex", game});
+    EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+    EXPECT_EQ(d.events, (std::vector<std::string>{"F2 " + std::to_string(window),
+                                                  "max " + std::to_string(window)}));
+    EXPECT_FALSE(w.polling());
+  }
+}
 
-  d.windows = {{7, "Notes"}, {9, "Garnovex"}};
-  EXPECT_EQ(w.Tick(d), TimerChange::kStop);  // found: the timer must be disabled
-  EXPECT_EQ(d.events, (std::vector<std::string>{"F2 9", "max 9"}));
+TEST(Watcher, OfSeveralWindowsTheFirstOfTheGamesOwnIsTaken) {
+  FakeDesktop d;
+  Watcher w;
+  w.Start(d.Start(100), WindowsNow(d));
+  d.windows = {{1, "Garnovex other", 7},
+               {2, "Setup", 100},
+               {3, std::nullopt, 100},
+               {4, "Garnovex main", 100},
+               {5, "Garnovex second", 100}};
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+  EXPECT_EQ(d.events, (std::vector<std::string>{"F2 4", "max 4"}));
+}
+
+TEST(Watcher, APressBeforeTheLastGamesWindowCameWatchesForBothGames) {
+  // Whichever window comes first, each game gets its own F2, once.
+  for (const bool secondFirst : {false, true}) {
+    SCOPED_TRACE(secondFirst ? "second game's window first" : "first game's window first");
+    FakeDesktop d;
+    Watcher w;
+    EXPECT_EQ(w.Start(d.Start(100), WindowsNow(d)), TimerChange::kStart);
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    EXPECT_EQ(w.Start(d.Start(200), WindowsNow(d)), TimerChange::kNone);  // schedule kept
+    EXPECT_EQ(w.waiting(), 2u);
+    const FakeDesktop::Window first{11, "Garnovex", 100}, second{22, "Garnovex", 200};
+    d.windows.push_back(secondFirst ? second : first);
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    const std::string one = secondFirst ? "22" : "11", other = secondFirst ? "11" : "22";
+    EXPECT_EQ(d.events, (std::vector<std::string>{"F2 " + one, "max " + one}));
+    EXPECT_EQ(w.waiting(), 1u);
+    d.windows.push_back(secondFirst ? first : second);
+    EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+    EXPECT_EQ(d.events,
+              (std::vector<std::string>{"F2 " + one, "max " + one, "F2 " + other, "max " + other}));
+  }
+}
+
+TEST(Watcher, ALaunchersWindowIsTheOneOfTheProcessItStarted) {
+  struct Case {
+    const char* name;
+    bool launcherEndsFirst;  // before its child opens the window
+  };
+  for (const Case& c : {Case{"the launcher stays", false}, Case{"the launcher ends", true}}) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop d;
+    Watcher w;
+    // An older game stays open; a second press comes before the launched
+    // game's window, and that second game is slow.
+    d.windows = {{1, "Garnovex old", 50}};
+    w.Start(d.Start(100), WindowsNow(d));
+    d.Start(101, 100);
+    w.Start(d.Start(200), WindowsNow(d));
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    if (c.launcherEndsFirst) {
+      d.End(100);
+      EXPECT_EQ(w.Tick(d), TimerChange::kNone);  // the child is taken over
+      EXPECT_EQ(w.waiting(), 2u);
+    }
+    d.windows.push_back({7, "Garnovex launched", 101});
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    EXPECT_EQ(d.events, (std::vector<std::string>{"F2 7", "max 7"}));
+    d.windows.push_back({8, "Garnovex", 200});
+    EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+    EXPECT_EQ(d.events, (std::vector<std::string>{"F2 7", "max 7", "F2 8", "max 8"}));
+  }
+}
+
+TEST(Watcher, AWindowLeftToAProcessTheGameDidNotStartIsANewOneOfNoOtherGame) {
+  FakeDesktop d;
+  Watcher w;
+  // Already there: an old game's window, and one a later game would open.
+  d.windows = {{1, "Garnovex old", 50}};
+  w.Start(d.Start(100), WindowsNow(d));
+  // The launcher asks a program already running (70) to open the window;
+  // meanwhile a second press starts a game of its own.
+  w.Start(d.Start(200), WindowsNow(d));
+  d.windows.push_back({3, "Garnovex", 200});  // the second game's: not the first's
+  d.windows.push_back({4, "Garnovex", 70});
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+  EXPECT_EQ(d.events, (std::vector<std::string>{"F2 4", "max 4", "F2 3", "max 3"}));
+
+  // A window shown already is no later game's, nor another of its process.
+  d.events.clear();
+  w.Start(d.Start(300), WindowsNow(d));
+  d.windows.push_back({5, "Garnovex dialog", 70});
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  d.windows.push_back({6, "Garnovex", 300});
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+  EXPECT_EQ(d.events, (std::vector<std::string>{"F2 6", "max 6"}));
+}
+
+TEST(Watcher, AGameThatEndsWithoutAWindowDropsItsWatchAlone) {
+  FakeDesktop d;
+  Watcher w;
+  std::vector<std::string> done;
+  auto record = [&](const char* name) {
+    return [&done, name](std::optional<WindowId> window) {
+      done.push_back(std::string(name) + (window ? " " + std::to_string(*window) : " none"));
+    };
+  };
+  w.Start(d.Start(100), WindowsNow(d), record("first"));
+  w.Start(d.Start(200), WindowsNow(d), record("second"));
+  // A launcher whose child ends without a window too.
+  w.Start(d.Start(300), WindowsNow(d), record("launcher"));
+  d.Start(301, 300);
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  d.End(100);
+  d.End(300);
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  EXPECT_EQ(done, (std::vector<std::string>{"first none"}));
+  d.End(301);
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  EXPECT_EQ(done, (std::vector<std::string>{"first none", "launcher none"}));
+  EXPECT_EQ(w.waiting(), 1u);
+  d.windows.push_back({9, "Garnovex", 200});
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+  EXPECT_EQ(done, (std::vector<std::string>{"first none", "launcher none", "second 9"}));
+  EXPECT_TRUE(d.events.size() == 2u);
+
+  // A start the shell handed to a running program has no process: it waits
+  // for a new window, however long.
+  w.Start(nullptr, WindowsNow(d), record("no process"));
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  d.windows.push_back({12, "Garnovex", 70});
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+  EXPECT_EQ(done.back(), "no process 12");
+}
+
+TEST(Watcher, TheTimerStartsWithTheFirstWatchAndStopsWithTheLast) {
+  FakeDesktop d;
+  Watcher w;
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);  // a tick queued before: nothing to do
+  EXPECT_EQ(d.walks, 0);
+  EXPECT_EQ(w.Start(d.Start(100), WindowsNow(d)), TimerChange::kStart);
+  EXPECT_EQ(w.Start(d.Start(200), WindowsNow(d)), TimerChange::kNone);
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+  EXPECT_EQ(w.Start(d.Start(300), WindowsNow(d)), TimerChange::kNone);
+  d.End(200);
+  d.windows.push_back({1, "Garnovex", 100});
+  EXPECT_EQ(w.Tick(d), TimerChange::kNone);  // 300 still waits
+  d.windows.push_back({3, "Garnovex", 300});
+  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
   EXPECT_FALSE(w.polling());
-  EXPECT_EQ(w.game_window(), std::optional<WindowId>(9));
-
-  // A tick already queued when the timer stopped does nothing.
   const int walks = d.walks;
   EXPECT_EQ(w.Tick(d), TimerChange::kStop);
   EXPECT_EQ(d.walks, walks);
-  EXPECT_EQ(d.events.size(), 2u);
-}
-
-TEST(Watcher, SecondStartWhilePollingKeepsTheRunningTimer) {
-  FakeDesktop d;
-  Watcher w;
-  EXPECT_EQ(w.Start(), TimerChange::kStart);
-  EXPECT_EQ(w.Tick(d), TimerChange::kNone);
-  EXPECT_EQ(w.Start(), TimerChange::kNone);  // polling already: no new timer, no restart
-  EXPECT_TRUE(w.polling());
-  d.windows = {{4, "Garnovex"}};
-  EXPECT_EQ(w.Tick(d), TimerChange::kStop);
-  // After a find, the next Glue and run forgets the old window and polls anew.
-  EXPECT_EQ(w.Start(), TimerChange::kStart);
-  EXPECT_EQ(w.game_window(), std::nullopt);
-  EXPECT_EQ(w.Tick(d), TimerChange::kStop);  // a window that is still there is found at once
-  EXPECT_EQ(d.events.size(), 4u);
+  // Stopped from outside, every watch is forgotten.
+  EXPECT_EQ(w.Start(d.Start(400), WindowsNow(d)), TimerChange::kStart);
+  w.Stop();
+  EXPECT_FALSE(w.polling());
+  EXPECT_EQ(w.Start(d.Start(500), WindowsNow(d)), TimerChange::kStart);
 }
 
 using std::chrono::milliseconds;
@@ -118,7 +306,7 @@ class StartingGame : public FakeDesktop {
   StartingGame(FakeClock& clock, milliseconds searchTakes, int appearsOnWalk)
       : clock_(clock), searchTakes_(searchTakes), appearsOnWalk_(appearsOnWalk) {}
   void EnumTopLevel(const std::function<bool(WindowId)>& visit) override {
-    if (walks + 1 == appearsOnWalk_) windows.push_back({9, "Garnovex"});
+    if (walks + 1 == appearsOnWalk_) windows.push_back({9, "Garnovex", 100});
     FakeDesktop::EnumTopLevel(visit);
     clock_.now += searchTakes_;
   }
@@ -159,8 +347,9 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
     FakeClock clock;
     StartingGame desktop(clock, c.searchTakes, c.appearsOnWalk);
     Watcher watcher;
-    const std::optional<WindowId> found = WatchFor(watcher, desktop, c.wait, clock);
-    EXPECT_EQ(found, c.found ? std::optional<WindowId>(9) : std::nullopt);
+    const Watched watched = WatchFor(watcher, desktop, desktop.Start(100), {}, c.wait, clock);
+    EXPECT_EQ(watched.end, c.found ? Watched::End::kShown : Watched::End::kWaitRanOut);
+    EXPECT_EQ(watched.window, c.found ? 9u : platform::kNoWindow);
     EXPECT_EQ(desktop.walks, c.walks);
     EXPECT_EQ(clock.Since(clock.now), c.endsAt);
     EXPECT_EQ(desktop.events,
@@ -180,11 +369,39 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
 TEST(WatchFor, AWindowThereAlreadyIsTakenAtTheFirstBeatNotBefore) {
   FakeClock clock;
   FakeDesktop desktop;
-  desktop.windows = {{1, "Far"}, {4, "Garnovex old"}};
+  auto game = desktop.Start(100);
+  desktop.windows = {{1, "Far", 5}, {3, "Garnovex old", 50}, {4, "Garnovex", 100}};
   Watcher watcher;
-  EXPECT_EQ(WatchFor(watcher, desktop, milliseconds(0), clock), std::optional<WindowId>(4));
+  const Watched watched =
+      WatchFor(watcher, desktop, std::move(game), {1, 3}, milliseconds(0), clock);
+  EXPECT_EQ(watched.end, Watched::End::kShown);
+  EXPECT_EQ(watched.window, 4u);
   EXPECT_EQ(clock.sleeps, (std::vector<milliseconds>{kWatcherInterval}));
   EXPECT_EQ(desktop.events, (std::vector<std::string>{"F2 4", "max 4"}));
+}
+
+// A game that ends without its window ends the wait at the next beat, even
+// a wait that never runs out.
+class EndingGame : public FakeDesktop {
+ public:
+  void EnumTopLevel(const std::function<bool(WindowId)>& visit) override {
+    if (walks == 2) End(100);
+    FakeDesktop::EnumTopLevel(visit);
+  }
+};
+
+TEST(WatchFor, AGameThatEndsWithoutAWindowEndsTheWait) {
+  FakeClock clock;
+  EndingGame desktop;
+  desktop.windows = {{3, "Garnovex old", 50}};
+  Watcher watcher;
+  const Watched watched =
+      WatchFor(watcher, desktop, desktop.Start(100), {3}, milliseconds(0), clock);
+  EXPECT_EQ(watched.end, Watched::End::kGameEnded);
+  EXPECT_EQ(clock.Since(clock.now),
+            milliseconds(400));  // ended at the third walk, seen at the fourth
+  EXPECT_TRUE(desktop.events.empty());
+  EXPECT_FALSE(watcher.polling());
 }
 
 }  // namespace

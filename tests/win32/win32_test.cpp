@@ -94,6 +94,24 @@ TEST(ShellOpen, AProgramThatIsThereStarts) {
   EXPECT_TRUE(status.ok()) << status.error().reason;
 }
 
+TEST(ShellStart, HandsBackTheProcessItStartedWhichIsSeenToEnd) {
+  // cmd /c exit ends at once and leaves nothing behind.
+  auto started = platform::ShellStart(platform::kNoWindow, "Open", "cmd.exe", "/c exit", SW_HIDE);
+  ASSERT_TRUE(started.ok()) << started.error().reason;
+  ASSERT_NE(*started, nullptr);
+  platform::Process& process = **started;
+  EXPECT_NE(process.Id(), platform::kNoProcess);
+  // Bounded: cmd is given a minute to end.
+  for (int i = 0; i < 600 && !process.Ended(); ++i) Sleep(100);
+  EXPECT_TRUE(process.Ended());
+
+  TempDir folder;
+  const std::string missing = folder.Path("no-such-game.exe");
+  auto failed = platform::ShellStart(platform::kNoWindow, "Open", missing, "", SW_HIDE);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().reason, "файл не найден");
+}
+
 TEST(ShellErrorReason, NamesTheCommonFailuresAndNumbersTheRest) {
   const struct {
     long long code;
@@ -176,15 +194,9 @@ TEST(Win32Desktop, WalksTheTopLevelWindowsInTheSystemsOrder) {
   desktop.EnumTopLevel([&](platform::WindowId) { return ++visits < 2; });
   EXPECT_EQ(visits, 2);
 
-  // The game window found is the first of ours in that order.
-  const std::optional<platform::WindowId> found = game::FindGameWindow(desktop);
-  ASSERT_TRUE(found.has_value());
-  for (HWND hwnd : walked) {
-    if (hwnd == first.hwnd() || hwnd == second.hwnd()) {
-      EXPECT_EQ(*found, reinterpret_cast<platform::WindowId>(hwnd));
-      break;
-    }
-  }
+  // Each window's process is known: these are the test's own.
+  EXPECT_EQ(desktop.ProcessOf(first.id()), GetCurrentProcessId());
+  EXPECT_EQ(desktop.ProcessOf(second.id()), GetCurrentProcessId());
 }
 
 TEST(Win32Desktop, ReadsTitlesIntoTheWatchersBuffer) {

@@ -1,0 +1,146 @@
+// The game each Glue and run starts is the one brought up, while older
+// games stay open (a player reads a game's error and glues again): the
+// games here open their windows only when the test lets them, so the
+// order of starts and windows is the test's, never the clock's.
+#include "app_test.h"
+
+#include <string>
+
+namespace e2e {
+namespace {
+
+// A project of one module and the games, and the gate every game stand-in
+// waits at before it opens its window (COLONY_STANDIN_GATE, inherited
+// from the program, so it is set before the program starts).
+class GameWatch : public AppTest {
+ protected:
+  void SetUp() override {
+    static int count = 0;
+    gateName_ = L"ColonyGlueTestGate-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++count);
+    gate_.reset(CreateEventW(nullptr, TRUE, FALSE, gateName_.c_str()));
+    ASSERT_TRUE(gate_) << GetLastError();
+    SetEnvironmentVariableW(L"COLONY_STANDIN_GATE", gateName_.c_str());
+    if (const wchar_t* mode = LauncherMode())
+      SetEnvironmentVariableW(L"COLONY_STANDIN_LAUNCHER", mode);
+    AppTest::SetUp();
+    SetEnvironmentVariableW(L"COLONY_STANDIN_GATE", nullptr);
+    SetEnvironmentVariableW(L"COLONY_STANDIN_LAUNCHER", nullptr);
+    if (HasFatalFailure()) return;
+    AddModule(MakeFile(L"alpha.txm", "a1\r\n"));
+    app_->SetText(IDE_OPPONENT_PATH, L"e.col");
+    game_ = CopyGameStandin();
+    app_->SetText(IDE_GAME_PATH, game_);
+  }
+  virtual const wchar_t* LauncherMode() const { return nullptr; }
+
+  void OpenGate() { ASSERT_TRUE(SetEvent(gate_.get())); }
+  void CloseGate() { ASSERT_TRUE(ResetEvent(gate_.get())); }
+
+  // Waits until n games have started and wait at the gate.
+  bool GamesAtTheGate(std::size_t n) {
+    return WaitFor([&] {
+      auto runs = GameRuns();
+      if (runs.size() != n) return false;
+      for (const StandinRun& run : runs)
+        if (!run.Has("gate")) return false;
+      return true;
+    });
+  }
+
+  // Waits until the first n games are maximised; then each game has had
+  // exactly one F2 and was shown maximised.
+  void ExpectEachShownOnce(std::size_t n) {
+    ASSERT_TRUE(WaitFor([&] {
+      auto runs = GameRuns();
+      if (runs.size() != n) return false;
+      for (const StandinRun& run : runs)
+        if (!run.Has("maximized")) return false;
+      return true;
+    })) << DescribeGames(log_);
+    // F2 comes before the maximising: every F2 sent has been logged.
+    for (const StandinRun& run : GameRuns()) {
+      SCOPED_TRACE(run.pid);
+      EXPECT_EQ(run.Rests("keydown"), (std::vector<std::string>{"wparam 0x71 lparam 0x0"}));
+      EXPECT_EQ(run.Rests("maximized").front(), "zoomed 1 visible 1");
+      EXPECT_FALSE(run.Has("exit")) << "every game stays open";
+    }
+  }
+
+  std::wstring gateName_;
+  platform::UniqueHandle gate_;
+  std::wstring game_;
+};
+
+TEST_F(GameWatch, TwoPressesBeforeTheFirstGamesWindowShowBothGames) {
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    app_->Press(kGlueAndRun);
+    app_->Press(kGlueAndRun);
+    app_->Sync();
+    // Both games run, neither has a window: both presses are watched.
+    ASSERT_TRUE(GamesAtTheGate(2u * static_cast<std::size_t>(round))) << DescribeGames(log_);
+    OpenGate();
+    ExpectEachShownOnce(2u * static_cast<std::size_t>(round));
+    CloseGate();
+  }
+  ExpectNoDialog();
+}
+
+// A launcher's own process opens no window; the game it starts does.
+class LauncherWatch : public GameWatch {
+ protected:
+  void SetUp() override {
+    GameWatch::SetUp();
+    if (HasFatalFailure()) return;
+    CopyStandinAs(LauncherStandinExe(), L"launcher-standin.exe");
+    app_->SetText(IDE_GAME_PATH, *dir_ / L"launcher-standin.exe");
+  }
+  std::vector<StandinRun> Launchers() const { return log_.Runs("launcher"); }
+  // This program's launchers that still run.
+  std::size_t LaunchersRunning() const {
+    std::size_t n = 0;
+    for (const ProcessInfo& p : ProcessesNamed(L"launcher-standin.exe"))
+      if (p.parent == app_->pid()) ++n;
+    return n;
+  }
+};
+
+// The launcher ends at once, before its game's window comes: the watch
+// goes on with the game it started.
+class EndingLauncherWatch : public LauncherWatch {};
+// The launcher waits for its game to end.
+class StayingLauncherWatch : public LauncherWatch {
+  const wchar_t* LauncherMode() const override { return L"wait"; }
+};
+
+TEST_F(EndingLauncherWatch, TheGameTheLauncherStartedIsShownAfterTheLauncherEnded) {
+  for (std::size_t round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    app_->Press(kGlueAndRun);
+    ASSERT_TRUE(GamesAtTheGate(round)) << DescribeGames(log_);
+    ASSERT_TRUE(
+        WaitFor([&] { return Launchers().size() == round && Launchers().back().Has("exit"); }));
+    ASSERT_TRUE(WaitFor([&] { return LaunchersRunning() == 0; }));
+    OpenGate();
+    ExpectEachShownOnce(round);
+    CloseGate();
+  }
+  ExpectNoDialog();
+}
+
+TEST_F(StayingLauncherWatch, TheGameTheLauncherStartedIsShown) {
+  for (std::size_t round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    app_->Press(kGlueAndRun);
+    ASSERT_TRUE(GamesAtTheGate(round)) << DescribeGames(log_);
+    OpenGate();
+    ExpectEachShownOnce(round);
+    CloseGate();
+    EXPECT_EQ(LaunchersRunning(), round) << "each launcher waits for its game";
+  }
+  ExpectNoDialog();
+}
+
+}  // namespace
+}  // namespace e2e

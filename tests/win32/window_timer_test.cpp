@@ -1,0 +1,106 @@
+// The window's own watcher timer, seen through what the window asks of it
+// (ui::WatcherTimer): started once at 100 ms for the first game, left on its
+// schedule by a second Glue and run while it polls, stopped when the last
+// game is done with; no clock is read. The games are the game stand-in as a
+// game that ends without a window, so their watches end with them.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/encoding.h"
+#include "project/project_file.h"
+#include "temp_dir.h"
+#include "ui/ids.h"
+#include "ui/main_window.h"
+#include "ui/watcher_timer.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+class RecordingTimer final : public ui::WatcherTimer {
+ public:
+  bool Start(HWND, UINT_PTR id, UINT intervalMs) override {
+    calls.push_back("start " + std::to_string(id) + " every " + std::to_string(intervalMs));
+    return true;
+  }
+  void Stop(HWND, UINT_PTR id) override { calls.push_back("stop " + std::to_string(id)); }
+  std::vector<std::string> calls;
+};
+
+// The build's path of the game stand-in as Windows names it (the build
+// may have run on Linux, whose root Wine shows as drive Z:).
+std::string GameStandin() {
+  std::string path = COLONY_GAME_STANDIN;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return platform::WideToAnsi(platform::Utf8ToWide(path));
+}
+
+class WindowWatcherTimer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    SetEnvironmentVariableW(L"COLONY_STANDIN_GAME", L"nowindow");
+    ASSERT_TRUE(window_.Create(GetModuleHandleW(nullptr)));
+    const std::string module = folder_.Write("a.txm", "a1\r\n");
+    const project::ProjectData data{{300, 400, 10, 20}, "e.col", GameStandin(), "f.lnk", {module}};
+    ASSERT_TRUE(window_.OpenProject(folder_.Write("army.txp", project::EncodeProject(data))));
+  }
+  void TearDown() override {
+    SetEnvironmentVariableW(L"COLONY_STANDIN_GAME", nullptr);
+    DestroyWindow(window_.hwnd());
+    // The quit the window posts as it goes must not end the next test's
+    // dialogs.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  void GlueAndRun() {
+    SendMessageW(window_.hwnd(), WM_COMMAND, MAKEWPARAM(IDM_GLUE_AND_RUN, BN_CLICKED), 0);
+  }
+  // Ticks as the timer would until the window stops it: the games end on
+  // their own, and a minute bounds the wait.
+  bool TickUntilStopped() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const std::size_t before = timer_.calls.size();
+    while (timer_.calls.size() == before && std::chrono::steady_clock::now() < deadline) {
+      SendMessageW(window_.hwnd(), WM_TIMER, IDT_WATCHER, 0);
+      Sleep(20);
+    }
+    return timer_.calls.size() > before;
+  }
+
+  TempDir folder_;
+  RecordingTimer timer_;
+  ui::MainWindow window_{timer_};
+};
+
+TEST_F(WindowWatcherTimer, StartsOnceAt100MsKeepsItsScheduleAndStopsWithTheLastGame) {
+  const std::string start = "start " + std::to_string(IDT_WATCHER) + " every 100";
+  const std::string stop = "stop " + std::to_string(IDT_WATCHER);
+  std::vector<std::string> expected;
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    GlueAndRun();
+    expected.push_back(start);
+    EXPECT_EQ(timer_.calls, expected);
+    // A second game while the first is watched: the running timer is
+    // neither started again nor restarted.
+    GlueAndRun();
+    EXPECT_EQ(timer_.calls, expected);
+    ASSERT_TRUE(TickUntilStopped()) << "the timer was never stopped";
+    expected.push_back(stop);
+    EXPECT_EQ(timer_.calls, expected);
+  }
+}
+
+}  // namespace
