@@ -203,6 +203,8 @@ class AtomicFile {
 #ifdef _WIN32
   // Marked for deletion, so the system removes it when it is closed.
   bool deletePending_ = false;
+  // Marked so by the handle's delete-on-close state, set at its creation.
+  bool deleteOnClose_ = false;
 #else
   // Target's folder (O_PATH): the temporary file is made, named, moved and
   // removed relative to it, so its name never makes a path too long.
@@ -224,6 +226,12 @@ namespace detail {
 // temporary file for it (no O_TMPFILE; Windows: no deletion while open),
 // with a named temporary file.
 void ForceNamedTemporaryFiles(bool force);
+#ifdef _WIN32
+// For tests: pause is called at the instant each temporary file has been
+// created, before anything else is done to it; removedOnClose tells whether
+// it is created to be deleted when its handle is closed. nullptr: none.
+void PauseAtTemporaryFileCreation(void (*pause)(bool removedOnClose));
+#endif
 }  // namespace detail
 
 // Reads a whole regular file into memory (for small files: project files);
