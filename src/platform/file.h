@@ -157,11 +157,13 @@ class ChunkReader {
 //
 // The temporary file does not outlive its process either, where the system
 // can see to it: on Linux it has no name until Commit (O_TMPFILE), on
-// Windows it is marked for deletion until Commit; a process that is killed
-// leaves nothing behind. A file system that cannot do so gets a named file,
-// "~cg" and five random letters or digits and ".tmp", created where no file
-// is (never an existing file, never a link), which GuardTemporaryFiles
-// has removed when the process is interrupted.
+// Windows it is created to be deleted when closed until Commit (or, where
+// the system cannot clear that, marked for deletion at once after it is
+// made); a process that is killed leaves nothing behind. A file system
+// that cannot do so gets a named file, "~cg" and five random letters or
+// digits and ".tmp", created where no file is (never an existing file,
+// never a link), which GuardTemporaryFiles has removed when the process is
+// interrupted.
 //
 // Errors name target, except that a folder in which no file may be
 // created is named itself (reason::kCannotCreateInFolder).
