@@ -97,7 +97,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       guard_(std::exchange(other.guard_, -1)),
       done_(std::exchange(other.done_, true)),
 #ifdef _WIN32
-      deletePending_(std::exchange(other.deletePending_, false)) {
+      deletePending_(std::exchange(other.deletePending_, false)),
+      deleteOnClose_(std::exchange(other.deleteOnClose_, false)) {
 }
 #else
       folder_(std::exchange(other.folder_, -1)) {

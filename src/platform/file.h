@@ -166,11 +166,13 @@ class ChunkReader {
 //
 // The temporary file does not outlive its process either, where the system
 // can see to it: on Linux it has no name until Commit (O_TMPFILE), on
-// Windows it is marked for deletion until Commit; a process that is killed
-// leaves nothing behind. A file system that cannot do so gets a named file,
-// "~cg" and five random letters or digits and ".tmp", created where no file
-// is (never an existing file, never a link), which GuardTemporaryFiles
-// has removed when the process is interrupted.
+// Windows it is created to be deleted when closed until Commit (or, where
+// the system cannot clear that, marked for deletion at once after it is
+// made); a process that is killed leaves nothing behind. A file system
+// that cannot do so gets a named file, "~cg" and five random letters or
+// digits and ".tmp", created where no file is (never an existing file,
+// never a link), which GuardTemporaryFiles has removed when the process is
+// interrupted.
 //
 // Errors name target, except that a folder in which no file may be
 // created is named itself (reason::kCannotCreateInFolder).
@@ -212,6 +214,8 @@ class AtomicFile {
 #ifdef _WIN32
   // Marked for deletion, so the system removes it when it is closed.
   bool deletePending_ = false;
+  // Marked so by the handle's delete-on-close state, set at its creation.
+  bool deleteOnClose_ = false;
 #else
   // Target's folder (O_PATH): the temporary file is made, named, moved and
   // removed relative to it, so its name never makes a path too long.
@@ -233,6 +237,12 @@ namespace detail {
 // temporary file for it (no O_TMPFILE; Windows: no deletion while open),
 // with a named temporary file.
 void ForceNamedTemporaryFiles(bool force);
+#ifdef _WIN32
+// For tests: pause is called at the instant each temporary file has been
+// created, before anything else is done to it; removedOnClose tells whether
+// it is created to be deleted when its handle is closed. nullptr: none.
+void PauseAtTemporaryFileCreation(void (*pause)(bool removedOnClose));
+#endif
 }  // namespace detail
 
 // Reads a whole regular file into memory (for small files: project files);

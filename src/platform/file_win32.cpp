@@ -170,6 +170,26 @@ bool MarkForDeletion(HANDLE h, bool deleted) {
   return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
+// The handle's delete-on-close state, the one FILE_FLAG_DELETE_ON_CLOSE
+// sets at creation: set, or cleared so that closing the handle keeps the
+// file. FileDispositionInfoEx with FILE_DISPOSITION_FLAG_ON_CLOSE, written
+// out here because the headers give them only to programs that require
+// Windows 10. Windows 10 1709 and later on NTFS; false where the system or
+// the file system refuses (Wine 8 refuses FileDispositionInfoEx whatever its
+// flags, ERROR_INVALID_PARAMETER). The handle needs DELETE access.
+bool SetDeleteOnClose(HANDLE h, bool deleted) {
+  constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+  constexpr DWORD kDelete = 0x1;   // FILE_DISPOSITION_FLAG_DELETE
+  constexpr DWORD kOnClose = 0x8;  // FILE_DISPOSITION_FLAG_ON_CLOSE
+  struct {
+    DWORD flags;
+  } disposition{kOnClose | (deleted ? kDelete : 0)};
+  return SetFileInformationByHandle(h, kFileDispositionInfoEx, &disposition, sizeof disposition);
+}
+
+// For tests: called at once when a temporary file has been created.
+void (*creationPause)(bool removedOnClose) = nullptr;
+
 // Moves the file open as h over target (a system path) through the handle
 // itself: no second open, which share mode 0 would refuse. The handle
 // needs DELETE access.
@@ -361,14 +381,30 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   file.shownAs_ = target;
   const std::string folder = detail::FolderPrefix(target);
   std::wstring systemTemp;
+  // Created to be deleted when its handle is closed, the file goes with
+  // the process from the instant it exists, however the process ends:
+  // killed, crashed, interrupted. Commit clears that state, where the
+  // system can; where it cannot, the file is closed (and so removed) and
+  // made again without it, to be marked for deletion once it is made.
+  bool onClose = !detail::NamedTemporaryFilesForced();
   for (int attempt = 1; !IsValid(file.handle_); ++attempt) {
     std::string name = folder + detail::TemporaryName();
     systemTemp = SystemPath(name);
     // DELETE: to be marked for deletion, and moved over target through this
     // very handle.
-    file.handle_ = CreateFileW(systemTemp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file.handle_ = CreateFileW(
+        systemTemp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_NORMAL | (onClose ? FILE_FLAG_DELETE_ON_CLOSE : 0), nullptr);
     if (IsValid(file.handle_)) {
+      if (creationPause != nullptr) creationPause(onClose);
+      // Setting the state it has already changes nothing, and tells
+      // whether it can be cleared at Commit.
+      if (onClose && !SetDeleteOnClose(file.handle_, true)) {
+        CloseHandle(std::exchange(file.handle_, INVALID_HANDLE_VALUE));
+        onClose = false;
+        --attempt;
+        continue;
+      }
       atomic.temp_ = std::move(name);
     } else {
       const DWORD err = GetLastError();
@@ -377,10 +413,14 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
         return CreationFailure(err, target);
     }
   }
-  // Marked for deletion while it is written, the file goes with the last
-  // handle to it, however the process ends: killed, crashed, interrupted.
-  if (!detail::NamedTemporaryFilesForced())
+  atomic.deleteOnClose_ = onClose;
+  if (onClose) {
+    atomic.deletePending_ = true;
+  } else if (!detail::NamedTemporaryFilesForced()) {
+    // The one instant the system leaves open where it cannot clear the
+    // state at Commit: between the creation and this mark.
     atomic.deletePending_ = MarkForDeletion(file.handle_, true);
+  }
   if (!atomic.deletePending_) atomic.guard_ = Guard(file.handle_, std::move(systemTemp));
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(file.handle_);
   if (!info) return file.LastFailure();
@@ -394,8 +434,11 @@ Status AtomicFile::Commit(Durability durability) {
     if (auto flushed = file_.Flush(); !flushed) return flushed;
   }
   if (deletePending_) {
-    if (!MarkForDeletion(file_.handle_, false)) return file_.LastFailure();
+    const bool kept = deleteOnClose_ ? SetDeleteOnClose(file_.handle_, false)
+                                     : MarkForDeletion(file_.handle_, false);
+    if (!kept) return file_.LastFailure();
     deletePending_ = false;
+    deleteOnClose_ = false;
   }
   if (!MoveOver(file_.handle_, SystemPath(target_))) {
     const DWORD err = GetLastError();
@@ -434,6 +477,8 @@ void AtomicFile::Discard() noexcept {
 void GuardTemporaryFiles() { SetConsoleCtrlHandler(RemoveGuardedFiles, TRUE); }
 
 namespace detail {
+
+void PauseAtTemporaryFileCreation(void (*pause)(bool removedOnClose)) { creationPause = pause; }
 
 std::string FolderPrefix(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");

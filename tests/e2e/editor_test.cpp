@@ -185,6 +185,80 @@ TEST_F(EditorBridge, FarGetsThePathAsItStandsQuotedOnlyWhereASpaceWouldSplitItSh
   ExpectNoDialog();
 }
 
+// The editor as players have it: the default text "Far.lnk", a shortcut in
+// the program's current folder (the test's folder, where the program is
+// started), started through the shell with the module's parameters, over
+// and over as a player mends one error after another.
+class FarShortcut : public AppTest {};
+
+TEST_F(FarShortcut, FindErrorLineAndTheDoubleClickStartTheShortcutsTargetEveryTime) {
+  ASSERT_EQ(app_->Text(IDE_EDITOR_PATH), kDefaultEditor);
+  ASSERT_EQ(kDefaultEditor, L"Far.lnk");
+  const std::wstring editor = CopyEditorStandin();
+  MakeShortcut(L"Far.lnk", editor);
+  MakeFile(L"alpha.txm", kModuleA);
+  const std::wstring b = MakeFile(L"beta part.txm", kModuleB);
+  // alpha.txm as the project stores it, relative, without a space;
+  // beta's full path has the spaces of the test's folder. The editor
+  // is the project's own default.
+  const std::wstring project = MakeFile(
+      L"far.txp",
+      ProjectBytes{
+          480, 326, 100, 100, "e.col", "g.exe", Ansi(kDefaultEditor), {"alpha.txm", Ansi(b)}}
+          .Encode());
+  app_->Press(kNewProject);
+  ChooseInDialog(kOpenProject, project);
+  ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{L"alpha.txm", b}));
+  ASSERT_EQ(app_->Text(IDE_EDITOR_PATH), L"Far.lnk");
+  const std::string quotedB = "\"" + Narrow(b) + "\"";
+  enum class Way { kFindErrorLine, kDoubleClick, kEnter };
+  const struct {
+    const char* what;
+    Way way;
+    std::wstring line;
+    int item;
+    std::string parameters;
+  } cases[] = {
+      {"a line in a path without a space", Way::kFindErrorLine, L"2", 0, "/e2 alpha.txm"},
+      {"a line in a path with spaces", Way::kFindErrorLine, L"5", 1, "/e2 " + quotedB},
+      {"a double click, a path without a space", Way::kDoubleClick, L"", 0, "/e alpha.txm"},
+      {"a double click, a path with spaces", Way::kDoubleClick, L"", 1, "/e " + quotedB},
+      {"Enter, a path with spaces", Way::kEnter, L"", 1, "/e " + quotedB},
+  };
+  // The stand-in's raw command line: its own path as the shortcut names
+  // it, spaces, the parameters exactly as the program passed them, and at
+  // most spaces after them. Wine 8 puts two spaces before the parameters
+  // (the link's own arguments, empty, a space, ours); Windows documents a
+  // trailing space on the command line of an executable started with
+  // "open".
+  const std::string program = "\"" + Narrow(editor) + "\"";
+  const auto parametersOf = [&](const std::string& line) -> std::string {
+    if (!line.starts_with(program + " ")) return "(not started as " + program + ") " + line;
+    const std::size_t start = line.find_first_not_of(' ', program.size());
+    const std::size_t end = line.find_last_not_of(' ');
+    return start == std::string::npos ? std::string() : line.substr(start, end + 1 - start);
+  };
+  std::size_t started = 0;
+  for (int pass = 1; pass <= 3; ++pass) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("pass " + std::to_string(pass) + ": " + c.what);
+      switch (c.way) {
+        case Way::kFindErrorLine: FindErrorLine(c.line); break;
+        case Way::kDoubleClick: app_->DoubleClickItem(c.item); break;
+        case Way::kEnter:
+          app_->ClickItem(c.item);
+          app_->PressKey(VK_RETURN);
+          break;
+      }
+      auto runs = EditorRuns();
+      ASSERT_EQ(runs.size(), ++started) << "Far.lnk started no editor";
+      EXPECT_EQ(parametersOf(runs.back().cmdline), c.parameters) << runs.back().cmdline;
+      ExpectNoDialog();
+    }
+  }
+  EXPECT_TRUE(GameRuns().empty());
+}
+
 TEST_F(EditorBridge, ANumberThatIsNotValidIsToldBeforeAnyModuleIsLookedAt) {
   // Shown for an empty list, and for a list whose first module is missing:
   // the number is read first, so the missing module is never reached.

@@ -135,18 +135,28 @@ TEST(FileNames, ReadOnlyLeftoversDoNotBlockGlueOrSave) {
   EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc p.txc.tmp p.txp p.txp.tmp");
 }
 
-// A program started for a test: its standard handles are NUL, its folder
-// dir; it is ended when the test ends if it has not ended by then.
+// A program started for a test: its standard input and error are NUL, its
+// standard output a pipe the test reads, its folder dir; it is ended when
+// the test ends if it has not ended by then.
 class Started {
  public:
   Started(std::wstring commandLine, const std::string& dir) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     nul_.reset(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            &inherit, OPEN_EXISTING, 0, nullptr));
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return;
+    said_.reset(readEnd);
+    // Only the program holds the end it writes to: once it ends, reading
+    // hears the end.
+    const platform::UniqueHandle written(writeEnd);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul_.get();
+    startup.hStdInput = startup.hStdError = nul_.get();
+    startup.hStdOutput = writeEnd;
     PROCESS_INFORMATION info{};
     const std::wstring folder = platform::AnsiToWide(dir);
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -167,6 +177,33 @@ class Started {
   bool ok() const { return static_cast<bool>(process_); }
   bool running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
   HANDLE process() const { return process_.get(); }
+  // The next line the program writes to its standard output, without its
+  // line break, within 30 s; nullopt when it ends or stays silent first.
+  std::optional<std::string> NextLine() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      if (const std::size_t end = heard_.find('\n'); end != std::string::npos) {
+        std::string line = heard_.substr(0, end);
+        heard_.erase(0, end + 1);
+        return line;
+      }
+      DWORD available = 0;
+      // Fails once the program has ended and everything it wrote is read.
+      if (!PeekNamedPipe(said_.get(), nullptr, 0, nullptr, &available, nullptr))
+        return std::nullopt;
+      if (available > 0) {
+        char buffer[256];
+        DWORD got = 0;
+        if (!::ReadFile(said_.get(), buffer, std::min<DWORD>(available, sizeof buffer), &got,
+                        nullptr))
+          return std::nullopt;
+        heard_.append(buffer, got);
+        continue;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      Sleep(5);
+    }
+  }
   // The exit code once the process has ended, within 30 s.
   std::optional<DWORD> Ended() const {
     if (WaitForSingleObject(process_.get(), 30000) != WAIT_OBJECT_0) return std::nullopt;
@@ -177,6 +214,8 @@ class Started {
 
  private:
   platform::UniqueHandle nul_;
+  platform::UniqueHandle said_;
+  std::string heard_;
   platform::UniqueHandle process_;
 };
 
@@ -213,14 +252,15 @@ std::wstring BuildPath(const char* path) {
   return wide;
 }
 
-// Whether the folder holds a temporary file of AtomicFile's.
-bool HoldsTemporaryFile(const std::string& dir) {
+// The size of a temporary file of AtomicFile's in the folder, as the
+// folder lists it; nullopt when the folder holds none.
+std::optional<ULONGLONG> TemporaryFileSize(const std::string& dir) {
   WIN32_FIND_DATAW found{};
   const std::wstring pattern = platform::AnsiToWide(dir) + L"\\~cg*.tmp";
   HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
   FindClose(search);
-  return true;
+  return (ULONGLONG{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
 }
 
 // A module of size bytes that takes no room where the file system allows:
@@ -233,8 +273,11 @@ void WriteLongModule(const std::string& path, LONGLONG size) {
   ASSERT_TRUE(h && SetFilePointerEx(h.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(h.get()));
 }
 
+// Each process is ended once it has reached the instant its row names,
+// known by its own word or, for colony, by the first bytes of the colony:
+// AtomicFile::Create has returned before the glue writes any.
 TEST(Interruptions, NothingIsLeftBesideTheColonyHoweverTheProcessEnds) {
-  enum class Program { kColonyGlue, kWriter, kNamedWriter };
+  enum class Program { kColonyGlue, kWriter, kNamedWriter, kWriterAtCreation };
   enum class End { kTerminateProcess, kCtrlC };
   const struct {
     const char* name;
@@ -245,6 +288,8 @@ TEST(Interruptions, NothingIsLeftBesideTheColonyHoweverTheProcessEnds) {
       {"colony glue, Ctrl+C", Program::kColonyGlue, End::kCtrlC},
       {"a file marked for deletion, TerminateProcess", Program::kWriter, End::kTerminateProcess},
       {"a named temporary file, Ctrl+C", Program::kNamedWriter, End::kCtrlC},
+      {"killed at the creation instant, TerminateProcess", Program::kWriterAtCreation,
+       End::kTerminateProcess},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +309,7 @@ TEST(Interruptions, NothingIsLeftBesideTheColonyHoweverTheProcessEnds) {
     } else {
       commandLine = L"\"" + BuildPath(COLONY_TEMP_FILE_WRITER) + L"\" p.txc";
       if (c.program == Program::kNamedWriter) commandLine += L" named";
+      if (c.program == Program::kWriterAtCreation) commandLine += L" created";
     }
     std::optional<OwnConsole> console;
     if (c.end == End::kCtrlC) {
@@ -272,12 +318,23 @@ TEST(Interruptions, NothingIsLeftBesideTheColonyHoweverTheProcessEnds) {
     }
     Started started(commandLine, dir.dir());
     ASSERT_TRUE(started.ok());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!HoldsTemporaryFile(dir.dir()) && started.running() &&
-           std::chrono::steady_clock::now() < deadline)
-      Sleep(5);
-    ASSERT_TRUE(started.running()) << "ended before it was interrupted";
-    ASSERT_TRUE(HoldsTemporaryFile(dir.dir())) << "no temporary file within 30 s";
+    if (c.program == Program::kColonyGlue) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (TemporaryFileSize(dir.dir()).value_or(0) == 0 && started.running() &&
+             std::chrono::steady_clock::now() < deadline)
+        Sleep(5);
+      ASSERT_TRUE(started.running()) << "ended before it was interrupted";
+      ASSERT_GT(TemporaryFileSize(dir.dir()).value_or(0), 0u) << "no colony's bytes within 30 s";
+    } else {
+      // The temporary file is there from the first instant the row names:
+      // once created, created to be removed when closed, and once Create
+      // has returned (marked for deletion, or guarded by the console's
+      // handler).
+      const std::optional<std::string> word = started.NextLine();
+      EXPECT_EQ(word, c.program == Program::kWriterAtCreation ? "created on-close" : "ready");
+      ASSERT_TRUE(started.running()) << "ended before it was interrupted";
+      ASSERT_TRUE(TemporaryFileSize(dir.dir())) << "no temporary file";
+    }
     if (c.end == End::kTerminateProcess)
       ASSERT_TRUE(TerminateProcess(started.process(), 7));
     else
