@@ -161,9 +161,12 @@ int Locate(const std::string& path, const std::string& lineText) {
   if (!line) return Usage(platform::WithFullStop(colony::InvalidIntegerMessage(Path(lineText))));
   auto data = project::LoadProjectFile(path);
   if (!data) return Fail(data.error());
-  if (*line <= 0)
-    return Fail(platform::Error{"Строка " + std::to_string(*line) + " не найдена", path,
-                                "в склеенной колонии нет такой строки"});
+  // Lines are numbered from 1: nothing to look for, and nothing to name.
+  if (*line <= 0) {
+    Write(stderr,
+          "colony: Строка " + std::to_string(*line) + " не найдена: строки нумеруются с 1\n");
+    return 1;
+  }
   auto found = colony::LocateGluedLine(colony::GluedColonyPath(path), data->modules, *line);
   if (!found) return Fail(found.error());
   // The cause first: a line not found, or found, in a colony that is not
