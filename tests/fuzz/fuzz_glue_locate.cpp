@@ -37,6 +37,7 @@
 #include "colony/locator.h"
 #include "platform/file.h"
 #include "project/module_file.h"
+#include "seeds.h"
 
 namespace fs = std::filesystem;
 
@@ -291,9 +292,10 @@ void CheckLocate(const Case& c) {
     Fail(where + "located " + Describe(*located) + ", the model " + Describe(expected.location));
 }
 
-void WriteSeeds(const std::string& seedFolder) {
+// A few inputs to start from, each described above it.
+std::vector<std::string> Seeds() {
   using namespace std::string_literals;
-  const std::string seeds[] = {
+  return {
       // line 3 of "a\r\nb\r\n" + "c\rd" + "\n\n": module 2, line 1
       "\x0B\x00"
       "\x00"
@@ -358,28 +360,12 @@ void WriteSeeds(const std::string& seedFolder) {
       // nothing but the line
       "\x07\x00"s,
   };
-  int n = 0;
-  for (const std::string& seed : seeds) {
-    const std::string path = seedFolder + "/seed-" + std::to_string(++n);
-    std::ofstream out(path, std::ios::binary);
-    out << seed;
-    if (!out.flush()) {
-      std::fprintf(stderr, "fuzz_glue_locate: cannot write %s\n", path.c_str());
-      std::exit(1);
-    }
-  }
-  std::printf("fuzz_glue_locate: %d seeds written to %s\n", n, seedFolder.c_str());
-  std::exit(0);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  const std::string_view flag = "--write-seeds=";
-  for (int i = 1; i < *argc; ++i) {
-    const std::string_view arg = (*argv)[i];
-    if (arg.substr(0, flag.size()) == flag) WriteSeeds(std::string(arg.substr(flag.size())));
-  }
+  fuzz::WriteSeedsIfAsked(*argc, *argv, "fuzz_glue_locate", Seeds());
   std::error_code error;
   for (const fs::path& base : {fs::path("/dev/shm"), fs::temp_directory_path(error)}) {
     std::string pattern = (base / "colony-fuzz-XXXXXX").string();

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../unit/line_number_cases.h"
+#include "seeds.h"
 #include "colony/line_number.h"
 
 namespace {
@@ -118,29 +119,12 @@ std::optional<std::int32_t> Oracle(std::string_view text) {
   std::abort();
 }
 
-void WriteSeeds(const std::string& folder) {
-  int n = 0;
-  for (const auto& row : colony::kLineNumberCases) {
-    const std::string path = folder + "/table-" + std::to_string(++n);
-    std::ofstream out(path, std::ios::binary);
-    out << row.first;
-    if (!out.flush()) {
-      std::fprintf(stderr, "fuzz_line_number: cannot write %s\n", path.c_str());
-      std::exit(1);
-    }
-  }
-  std::printf("fuzz_line_number: %d seeds written to %s\n", n, folder.c_str());
-  std::exit(0);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  const std::string_view flag = "--write-seeds=";
-  for (int i = 1; i < *argc; ++i) {
-    const std::string_view arg = (*argv)[i];
-    if (arg.substr(0, flag.size()) == flag) WriteSeeds(std::string(arg.substr(flag.size())));
-  }
+  std::vector<std::string_view> texts;
+  for (const auto& row : colony::kLineNumberCases) texts.push_back(row.first);
+  fuzz::WriteSeedsIfAsked(*argc, *argv, "fuzz_line_number", texts);
   // The table itself first: the oracle must hold its rows as the unit test
   // holds the parser to them, or a fault found is the oracle's.
   for (const auto& [text, value] : colony::kLineNumberCases)
