@@ -8,12 +8,20 @@
 //     be read names it and leaves the folder as it was (an earlier colony
 //     whole, no colony and no temporary file where there was none);
 //   - Locate: the same module and local line, or the same "not found", or
-//     the same refusal naming the first missing module before the match.
+//     the same refusal naming the first missing module before the match;
+//   - and whether the answer can be trusted: after the glue a module may be
+//     mended (its last byte taken away, or a line given to an empty one),
+//     and the model compares the colony's bytes with the modules' bytes up
+//     to the line's CR (all of them when nothing is found): the first module
+//     that differs, or where the colony ends first, is the stale one; no
+//     colony says so; a colony longer than all the modules names the last
+//     one, or the colony when the list is empty. Nothing stale and nothing
+//     found: the colony's count of lines.
 //
 // Input: byte 0, the line (below 0xF0: that value - 8; else the int32 of the
 // next four bytes, little-endian); byte 1, options (kNamedTemporaryFiles,
-// kEarlierColony); then pieces split at 0xFF: the earlier colony's bytes
-// when there is one, then one piece per module, its first byte the kind
+// kEarlierColony, kMendAfterGlue, and above those the module to mend); then pieces split at 0xFF:
+// the earlier colony's bytes when there is one, then one piece per module, its first byte the kind
 // (Kind) and the rest its bytes.
 //
 // `fuzz_glue_locate --write-seeds=DIR` writes a few such inputs into DIR and
@@ -46,6 +54,8 @@ namespace {
 constexpr char kSeparator = '\xFF';
 constexpr std::uint8_t kNamedTemporaryFiles = 1;  // AtomicFile as without O_TMPFILE
 constexpr std::uint8_t kEarlierColony = 2;        // a colony glued before is there
+constexpr std::uint8_t kMendAfterGlue = 4;        // a module changed after the glue
+constexpr unsigned kMendShift = 3;                // the options' bits above: which one
 constexpr std::size_t kMostModules = 16;
 // What the repeated modules (Kind::kLarge) may add up to in one input: enough
 // to cross the reader's chunks, little enough to keep the target fast.
@@ -107,6 +117,10 @@ struct Case {
   // refuses whether or not it can be read.
   std::vector<bool> isColony;
   std::set<std::string> files;  // the names written into the folder
+  unsigned options = 0;
+  // The glued colony's bytes as Locate finds it: the glue's, or the earlier
+  // colony's when the glue was refused.
+  std::optional<std::string> colonyBytes;
 };
 
 Case Decode(std::string_view input) {
@@ -126,6 +140,7 @@ Case Decode(std::string_view input) {
     at = 6;
   }
   const std::uint8_t options = byteAt(at - 1);
+  c.options = options;
   platform::detail::ForceNamedTemporaryFiles((options & kNamedTemporaryFiles) != 0);
   input.remove_prefix(std::min(at, input.size()));
 
@@ -180,6 +195,7 @@ Case Decode(std::string_view input) {
     WriteAll(c.colony, *c.earlierColony);
     c.files.insert(fs::path(c.colony).filename().string());
   }
+  c.colonyBytes = c.earlierColony;
   return c;
 }
 
@@ -210,7 +226,7 @@ std::string Describe(const platform::Error& error) {
   return "'" + error.what + "' '" + error.file + "' '" + error.reason + "'";
 }
 
-void CheckGlue(const Case& c) {
+void CheckGlue(Case& c) {
   const std::optional<std::size_t> unreadable = FirstRefusedByGlue(c);
   auto glued = colony::Glue(c.project, c.modules);
   if (unreadable) {
@@ -228,6 +244,7 @@ void CheckGlue(const Case& c) {
   if (*glued != c.colony) Fail("glued into " + *glued + ", not " + c.colony);
   std::string expected;
   for (const auto& bytes : c.bytes) expected += *bytes;
+  c.colonyBytes = expected;
   if (ReadAll(c.colony) != expected) Fail("the colony is not the modules' bytes in order");
   std::set<std::string> files = c.files;
   files.insert(fs::path(c.colony).filename().string());
@@ -238,12 +255,43 @@ void CheckGlue(const Case& c) {
   if (Listing() != files) Fail("gluing again left other files than the colony");
 }
 
-// What Locate is to answer. A content-based "stale" answer would join here,
-// with the case's changes to the modules after gluing in Case.
+// The player mends a module after the glue: its last byte taken away, or a
+// line given to an empty one. Every entry listing that file changes with it.
+void MendAfterGlue(Case& c) {
+  if (!(c.options & kMendAfterGlue)) return;
+  std::vector<std::size_t> files;  // entries of a module file written here
+  for (std::size_t i = 0; i < c.modules.size(); ++i)
+    if (c.bytes[i] && !c.isColony[i]) files.push_back(i);
+  if (files.empty()) return;
+  const std::string path = c.modules[files[(c.options >> kMendShift) % files.size()]];
+  std::string bytes = ReadAll(path);
+  if (bytes.empty()) {
+    bytes = "\r";
+  } else {
+    bytes.pop_back();
+  }
+  WriteAll(path, bytes);
+  for (std::size_t i = 0; i < c.modules.size(); ++i)
+    if (c.modules[i] == path) c.bytes[i] = bytes;
+}
+
+// What Locate is to answer, and LocateGluedLine beside it.
 struct Answer {
   std::optional<colony::Location> location;
   std::optional<std::size_t> refusal;  // the list entry the refusal names
+  std::optional<colony::StaleLine> stale;
+  std::int32_t colonyLines = 0;
 };
+
+// Whether the colony's bytes from start to end are not the modules'.
+bool Differs(const std::string& colony, const std::string& glued, std::size_t start,
+             std::size_t end) {
+  return colony.size() < end || colony.compare(start, end - start, glued, start, end - start) != 0;
+}
+
+colony::StaleLine ModuleChanged(const std::string& module) {
+  return {colony::StaleLine::Cause::kModuleChanged, module, ""};
+}
 
 // Walks the glued bytes, the modules' bytes laid end to end, to the line-th
 // CR; the module is the one whose bytes hold that CR, the local line its
@@ -258,6 +306,7 @@ Answer Model(const Case& c) {
     starts.push_back(glued.size());
     glued += *c.bytes[i];
   }
+  const colony::StaleLine noColony{colony::StaleLine::Cause::kNoColony, c.colony, ""};
   std::int64_t crs = 0;
   for (std::size_t at = 0; at < glued.size(); ++at) {
     if (glued[at] != '\r' || ++crs < c.line) continue;
@@ -265,14 +314,48 @@ Answer Model(const Case& c) {
     while (starts[module] > at) --module;
     std::int32_t local = 0;
     for (std::size_t k = starts[module]; k <= at; ++k) local += glued[k] == '\r';
-    return {colony::Location{c.modules[module], local}, std::nullopt};
+    Answer answer{colony::Location{c.modules[module], local}, std::nullopt, std::nullopt, 0};
+    // The colony's bytes up to this CR, module by module.
+    if (!c.colonyBytes) {
+      answer.stale = noColony;
+    } else {
+      for (std::size_t i = 0; i <= module && !answer.stale; ++i) {
+        const std::size_t end = i == module ? at + 1 : starts[i] + c.bytes[i]->size();
+        if (Differs(*c.colonyBytes, glued, starts[i], end))
+          answer.stale = ModuleChanged(c.modules[i]);
+      }
+    }
+    return answer;
   }
-  return {std::nullopt, unreadable};
+  Answer answer{std::nullopt, unreadable, std::nullopt, 0};
+  if (unreadable) return answer;
+  // Nothing found: the whole colony against all the modules.
+  if (!c.colonyBytes) {
+    answer.stale = noColony;
+    return answer;
+  }
+  for (std::size_t i = 0; i < starts.size() && !answer.stale; ++i) {
+    if (Differs(*c.colonyBytes, glued, starts[i], starts[i] + c.bytes[i]->size()))
+      answer.stale = ModuleChanged(c.modules[i]);
+  }
+  if (!answer.stale && c.colonyBytes->size() > glued.size()) {
+    answer.stale = c.modules.empty()
+                       ? colony::StaleLine{colony::StaleLine::Cause::kOtherModules, c.colony, ""}
+                       : ModuleChanged(c.modules.back());
+  }
+  if (!answer.stale) answer.colonyLines = static_cast<std::int32_t>(crs);
+  return answer;
 }
 
 std::string Describe(const std::optional<colony::Location>& location) {
   if (!location) return "not found";
   return "'" + location->module + "' line " + std::to_string(location->line);
+}
+
+std::string Describe(const std::optional<colony::StaleLine>& stale) {
+  if (!stale) return "no";
+  return "cause " + std::to_string(static_cast<int>(stale->cause)) + " '" + stale->file + "' '" +
+         stale->reason + "'";
 }
 
 void CheckLocate(const Case& c) {
@@ -290,6 +373,17 @@ void CheckLocate(const Case& c) {
   if (!located) Fail(where + "refused: " + Describe(located.error()));
   if (*located != expected.location)
     Fail(where + "located " + Describe(*located) + ", the model " + Describe(expected.location));
+
+  auto checked = colony::LocateGluedLine(c.colony, c.modules, c.line);
+  if (!checked) Fail(where + "the colony's check refused: " + Describe(checked.error()));
+  if (checked->location != expected.location)
+    Fail(where + "the colony's check located " + Describe(checked->location) + ", the model " +
+         Describe(expected.location));
+  if (checked->stale != expected.stale)
+    Fail(where + "stale: " + Describe(checked->stale) + ", the model " + Describe(expected.stale));
+  if (checked->colonyLines != expected.colonyLines)
+    Fail(where + "the colony's lines: " + std::to_string(checked->colonyLines) + ", the model " +
+         std::to_string(expected.colonyLines));
 }
 
 // A few inputs to start from, each described above it.
@@ -359,6 +453,20 @@ std::vector<std::string> Seeds() {
       "\r"s,
       // nothing but the line
       "\x07\x00"s,
+      // module 1 mended after the glue, line 3 in module 2: stale, module 1
+      "\x0B\x04"
+      "\x00"
+      "a\r\nb\r\n"
+      "\xFF"
+      "\x00"
+      "c\rd"s,
+      // module 2 mended after the glue, line 1 in module 1: not stale
+      "\x09\x0C"
+      "\x00"
+      "a\r\n"
+      "\xFF"
+      "\x00"
+      "b\r\n"s,
   };
 }
 
@@ -384,8 +492,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-  const Case c = Decode(std::string_view(reinterpret_cast<const char*>(data), size));
+  Case c = Decode(std::string_view(reinterpret_cast<const char*>(data), size));
   CheckGlue(c);
+  MendAfterGlue(c);
   CheckLocate(c);
   return 0;
 }
