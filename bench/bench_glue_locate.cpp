@@ -155,6 +155,17 @@ void Locate(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * set.bytes);
 }
 
+// The CRs in size bytes at data, found with memchr: the floor a line
+// count can reach.
+std::int64_t CountCrs(const char* data, std::size_t size) {
+  std::int64_t crs = 0;
+  const char* end = data + size;
+  for (const char* p = data;
+       (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))); ++p)
+    ++crs;
+  return crs;
+}
+
 void MemchrCount(benchmark::State& state) {
   const ModuleSet& set = SetFor(state);
   auto buffer = std::make_unique<char[]>(kChunk);
@@ -164,13 +175,7 @@ void MemchrCount(benchmark::State& state) {
       int i = ::open(path.c_str(), O_RDONLY);
       ssize_t n;
       while ((n = ::read(i, buffer.get(), kChunk)) > 0) {
-        const char* p = buffer.get();
-        const char* end = p + n;
-        while ((p = static_cast<const char*>(
-                    std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
-          ++p;
-          ++crs;
-        }
+        crs += CountCrs(buffer.get(), static_cast<std::size_t>(n));
       }
       ::close(i);
     }
@@ -220,13 +225,7 @@ void MemchrCountMemcmp(benchmark::State& state) {
       int i = ::open(path.c_str(), O_RDONLY);
       ssize_t n;
       while ((n = ::read(i, buffer.get(), kChunk)) > 0) {
-        const char* p = buffer.get();
-        const char* end = p + n;
-        while ((p = static_cast<const char*>(
-                    std::memchr(p, '\r', static_cast<std::size_t>(end - p))))) {
-          ++p;
-          ++crs;
-        }
+        crs += CountCrs(buffer.get(), static_cast<std::size_t>(n));
         const auto size = static_cast<std::size_t>(n);
         same = same && ::read(c, colonyBuffer.get(), size) == n &&
                std::memcmp(buffer.get(), colonyBuffer.get(), size) == 0;
