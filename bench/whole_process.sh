@@ -29,7 +29,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/colony-whole-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # Little-endian int32 and length-prefixed string, as the project file has them.
-int32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
+int32() { printf '%b' "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
 text() { int32 ${#1}; printf '%s' "$1"; }
 
 # make_set NAME COUNT SIZE: COUNT modules of SIZE bytes of colony-like text

@@ -8,8 +8,8 @@ export LC_ALL=C  # ${#s} must count bytes
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 int32() {  # little-endian 32-bit integer
-  printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"
-  printf "\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"
+  printf '%b' "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"
+  printf '%b' "\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"
 }
 str() {  # byte count, then the bytes
   int32 "${#1}"

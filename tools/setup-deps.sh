@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by ./test and ./run: installs, on Debian 12, whatever of the build
 # and test tools is missing. Asks dpkg first, so a machine that has it all
 # makes no network call at all. colony_install_i686 (./test) adds what the
@@ -10,6 +11,7 @@ colony_packages=(
   wine wine64 fonts-wine
   xvfb xauth xdotool imagemagick
   locales
+  shellcheck  # tools/check-code holds the shell scripts to it
   zip  # the release ZIPs, the same bytes from the same commit (cmake/reproducible_zip.cmake)
 )
 

@@ -27,6 +27,7 @@ qemu_min_major=8
 say() { echo "setup-i686: $*" >&2; }
 die() { say "$*"; exit 1; }
 
+# shellcheck source=/dev/null  # the system's file, not one of ours
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 backports=$codename-backports
 
@@ -37,12 +38,14 @@ probe_runs() {
   if [ -z "$probe_file" ]; then
     probe_file=$(mktemp "${TMPDIR:-/tmp}/colony-i386-probe.XXXXXX") || return 1
     trap 'rm -f "$probe_file"' EXIT
-    printf '\177ELF\001\001\001\000\000\000\000\000\000\000\000\000'`
-          `'\002\000\003\000\001\000\000\000\124\200\004\010\064\000\000\000'`
-          `'\000\000\000\000\000\000\000\000\064\000\040\000\001\000\000\000'`
-          `'\000\000\000\000\001\000\000\000\000\000\000\000\000\200\004\010'`
-          `'\000\200\004\010\140\000\000\000\140\000\000\000\005\000\000\000'`
-          `'\000\020\000\000\273\052\000\000\000\270\001\000\000\000\315\200' >"$probe_file"
+    {
+      printf '\177ELF\001\001\001\000\000\000\000\000\000\000\000\000'
+      printf '\002\000\003\000\001\000\000\000\124\200\004\010\064\000\000\000'
+      printf '\000\000\000\000\000\000\000\000\064\000\040\000\001\000\000\000'
+      printf '\000\000\000\000\001\000\000\000\000\000\000\000\000\200\004\010'
+      printf '\000\200\004\010\140\000\000\000\140\000\000\000\005\000\000\000'
+      printf '\000\020\000\000\273\052\000\000\000\270\001\000\000\000\315\200'
+    } >"$probe_file"
     chmod +x "$probe_file"
   fi
   "$probe_file" 2>/dev/null
@@ -68,9 +71,6 @@ qemu_copy_ok() {
   major=$(qemu_major "$qemu_copy")
   [ -n "$major" ] && [ "$major" -ge "$qemu_min_major" ]
 }
-
-# The state of our handler: "enabled", "disabled" or nothing.
-handler_state() { [ -f "$binfmt/$handler" ] && head -n1 "$binfmt/$handler"; }
 
 need_root() {
   [ "$(id -u)" -eq 0 ] || die "$1 needs root; run tools/setup-i686.sh as root (or with sudo)"
@@ -173,10 +173,11 @@ install_qemu() {
     [ -n "$from" ] || die "qemu-user from $backports has no statically linked qemu-i386"
     local major
     major=$(qemu_major "$from")
-    [ -n "$major" ] && [ "$major" -ge "$qemu_min_major" ] ||
+    if [ -z "$major" ] || [ "$major" -lt "$qemu_min_major" ]; then
       die "$from is qemu ${major:-?}, older than $qemu_min_major: too slow for Wine"
+    fi
   fi
-  mkdir -p "$(dirname "$qemu_copy")" && cp "$from" "$qemu_copy.new" && mv "$qemu_copy.new" "$qemu_copy" ||
+  { mkdir -p "$(dirname "$qemu_copy")" && cp "$from" "$qemu_copy.new" && mv "$qemu_copy.new" "$qemu_copy"; } ||
     die "cannot copy $from to $qemu_copy"
   say "$from copied to $qemu_copy"
 }

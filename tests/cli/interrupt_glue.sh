@@ -15,11 +15,12 @@ folder=$(pwd -P)
 # container whose session leader lies outside the PID namespace this reads
 # 0, which ps refuses as an id; the comparison below holds all the same).
 session_of() {
-  local stat
+  local stat fields
   stat=$(cat /proc/"$1"/stat 2>/dev/null) || return 1
-  # The fields after the command's name, which ends with the last ")".
-  set -- ${stat##*) }
-  echo "$4"
+  # The fields after the command's name, which ends with the last ")":
+  # state, parent, process group, session.
+  read -ra fields <<<"${stat##*) }"
+  echo "${fields[3]}"
 }
 session=$(session_of $$)
 
