@@ -90,24 +90,24 @@ bool MainWindow::Create(HINSTANCE instance) {
 }
 
 LRESULT CALLBACK MainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  MainWindow* form = nullptr;
+  MainWindow* window = nullptr;
   if (message == WM_NCCREATE) {
-    form = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    window = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    window->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   } else {
-    form = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    window = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   }
-  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    form->hwnd_ = nullptr;
+    window->hwnd_ = nullptr;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   // Nothing may unwind into Windows: whatever a handler throws ends that
   // handler and is shown, and the window goes on.
   try {
-    return form->HandleMessage(message, wParam, lParam);
+    return window->HandleMessage(message, wParam, lParam);
   } catch (...) {
     ShowErrorBox(hwnd, std::current_exception());
     return message == WM_CREATE ? -1 : 0;
