@@ -26,15 +26,16 @@ std::optional<std::wstring> FirstArgument() {
   return std::wstring(arguments[1]);
 }
 
-int RunMessageLoop(const ui::MainWindow& form) {
+int RunMessageLoop(const ui::MainWindow& window) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     // The keyboard's shortcuts come first, so that a key the module list
     // gives a command to (Enter, Delete...) never reaches the list itself.
-    if (form.hwnd() && TranslateAcceleratorW(form.hwnd(), form.Shortcuts(), &message)) continue;
+    if (window.hwnd() && TranslateAcceleratorW(window.hwnd(), window.Shortcuts(), &message))
+      continue;
     // Tab and Shift+Tab move between the edit fields and the list as in a
     // dialog.
-    if (form.hwnd() && IsDialogMessageW(form.hwnd(), &message)) continue;
+    if (window.hwnd() && IsDialogMessageW(window.hwnd(), &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -47,8 +48,8 @@ int Run(HINSTANCE instance, int showCommand) {
   controls.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
 
-  ui::MainWindow form;
-  if (!form.Create(instance)) {
+  ui::MainWindow window;
+  if (!window.Create(instance)) {
     MessageBoxW(nullptr, L"Не удалось создать главное окно.", ui::ApplicationTitle().c_str(),
                 MB_OK | MB_ICONERROR);
     return 1;
@@ -57,12 +58,12 @@ int Run(HINSTANCE instance, int showCommand) {
   // so that it appears where the project puts it.
   std::optional<std::wstring> failure;
   if (const std::optional<std::wstring> project = FirstArgument()) {
-    failure = form.OpenFromCommandLine(*project);
+    failure = window.OpenFromCommandLine(*project);
   }
-  ShowWindow(form.hwnd(), showCommand);
-  UpdateWindow(form.hwnd());
-  if (failure) ui::ShowErrorBox(form.hwnd(), *failure);
-  return RunMessageLoop(form);
+  ShowWindow(window.hwnd(), showCommand);
+  UpdateWindow(window.hwnd());
+  if (failure) ui::ShowErrorBox(window.hwnd(), *failure);
+  return RunMessageLoop(window);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 #define IDB_PICK_GAME 132
 #define IDB_PICK_EDITOR 133
 
-// Toolbar commands. Separators have no id.
+// The window's commands (ui/commands.h gives each its button, keys and
+// handler).
 #define IDM_NEW_PROJECT 201
 #define IDM_OPEN_PROJECT 202
 #define IDM_SAVE_PROJECT 203
@@ -25,14 +26,8 @@
 #define IDM_MOVE_DOWN 207
 #define IDM_GLUE_AND_RUN 208
 #define IDM_FIND_ERROR_LINE 211
-// The button after the first separator shows New project's blank page but
-// has no command: it can be pressed and does nothing. The toolbar has always
-// had it, so it stays.
 #define IDM_BLANK_PAGE_BUTTON 212
-// Enter in the module list: the selected module opened in the editor, as a
-// double click opens it.
 #define IDM_OPEN_MODULE_IN_EDITOR 213
-// Save as (keys only, no button): the project saved under a name asked for.
 #define IDM_SAVE_PROJECT_AS 214
 
 // The timer of the game's window watcher.

@@ -40,9 +40,6 @@ namespace {
 constexpr int kPathPanelHeight = 77;
 constexpr int kListItemHeight = 13;
 
-// The edit fields hold paths, which the core takes as ANSI code page bytes.
-std::string EditText(HWND edit) { return platform::WideToAnsi(WindowText(edit)); }
-
 void SetEditText(HWND edit, const std::string& ansi) {
   SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
 }
@@ -93,24 +90,24 @@ bool MainWindow::Create(HINSTANCE instance) {
 }
 
 LRESULT CALLBACK MainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  MainWindow* form = nullptr;
+  MainWindow* window = nullptr;
   if (message == WM_NCCREATE) {
-    form = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    window = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    window->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   } else {
-    form = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    window = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   }
-  if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    form->hwnd_ = nullptr;
+    window->hwnd_ = nullptr;
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   // Nothing may unwind into Windows: whatever a handler throws ends that
   // handler and is shown, and the window goes on.
   try {
-    return form->HandleMessage(message, wParam, lParam);
+    return window->HandleMessage(message, wParam, lParam);
   } catch (...) {
     ShowErrorBox(hwnd, std::current_exception());
     return message == WM_CREATE ? -1 : 0;
@@ -154,9 +151,9 @@ bool MainWindow::OnCreate(HWND, LPCREATESTRUCTW) {
   // WM_SETFONT measures the items anew, so their height comes after it.
   ListBox_SetItemHeight(moduleListBox_, 0, kListItemHeight);
 
-  SetWindowTextW(opponentEdit_, platform::Utf8ToWide(project::kDefaultOpponent).c_str());
-  SetWindowTextW(gameEdit_, platform::Utf8ToWide(project::kDefaultGame).c_str());
-  SetWindowTextW(editorEdit_, platform::Utf8ToWide(project::kDefaultEditor).c_str());
+  for (const PathRow& row : kPathRows) {
+    SetWindowTextW(PathEdit(row), platform::Utf8ToWide(row.defaultText).c_str());
+  }
   focus_ = opponentEdit_;
   Layout();
 
@@ -216,31 +213,12 @@ void MainWindow::OnSize(HWND, UINT state, int, int) {
 }
 
 void MainWindow::OnCommand(int id, UINT code, HWND) {
-  switch (id) {
-    case IDM_NEW_PROJECT: OnNewProject(); break;
-    case IDM_OPEN_PROJECT: OnOpenProject(); break;
-    case IDM_SAVE_PROJECT: OnSaveProject(); break;
-    case IDM_SAVE_PROJECT_AS: OnSaveProjectAs(); break;
-    case IDM_ADD_MODULE: OnAddModule(); break;
-    case IDM_REMOVE_MODULE: OnRemoveModule(); break;
-    case IDM_MOVE_UP: OnMoveUp(); break;
-    case IDM_MOVE_DOWN: OnMoveDown(); break;
-    case IDM_GLUE_AND_RUN: OnGlueAndRun(); break;
-    case IDM_FIND_ERROR_LINE: OnFindErrorLine(); break;
-    case IDM_BLANK_PAGE_BUTTON: break;  // a button that can be pressed and starts nothing
-    case IDB_PICK_OPPONENT:
-      if (code == BN_CLICKED) OnPickOpponent();
-      break;
-    case IDB_PICK_GAME:
-      if (code == BN_CLICKED) OnPickGame();
-      break;
-    case IDB_PICK_EDITOR:
-      if (code == BN_CLICKED) OnPickEditor();
-      break;
-    case IDL_MODULES:
-      if (code == LBN_DBLCLK) OnOpenModuleInEditor();
-      break;
-    case IDM_OPEN_MODULE_IN_EDITOR: OnOpenModuleInEditor(); break;
+  if (const Command* command = FindCommand(id)) {
+    if (command->handler) (this->*command->handler)();
+  } else if (const PathRow* row = PathRowOfPicker(id)) {
+    if (code == BN_CLICKED) OnPickPath(*row);
+  } else if (id == IDL_MODULES && code == LBN_DBLCLK) {
+    OnOpenModuleInEditor();
   }
 }
 
@@ -330,16 +308,36 @@ void MainWindow::BringOnScreen() {
   SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+HWND MainWindow::PathEdit(const PathRow& row) const { return GetDlgItem(pathPanel_, row.editId); }
+
+MainWindow::PathField MainWindow::ReadPathField(HWND edit) const {
+  PathField field;
+  field.text = WindowText(edit);
+  field.ansi = platform::WideToAnsi(field.text, &field.outsideCodePage);
+  const PathRow* row = PathRowOfEdit(GetDlgCtrlID(edit));
+  if (row && field.text == platform::Utf8ToWide(row->defaultText)) field.outsideCodePage = false;
+  return field;
+}
+
 std::optional<std::string> MainWindow::FieldPath(HWND edit) const {
-  const std::wstring text = WindowText(edit);
-  // The program's own placeholder ("Вражья колонния") was never typed and
-  // names no file: it is passed on as it always was, whatever the code page
-  // makes of it.
-  const char* placeholder = edit == opponentEdit_ ? project::kDefaultOpponent
-                            : edit == gameEdit_   ? project::kDefaultGame
-                                                  : project::kDefaultEditor;
-  if (text == platform::Utf8ToWide(placeholder)) return platform::WideToAnsi(text);
-  return AnsiPathOrRefuse(hwnd_, text);
+  PathField field = ReadPathField(edit);
+  if (field.outsideCodePage) {
+    ShowErrorBox(hwnd_, OutsideCodePageMessage(field.text));
+    return std::nullopt;
+  }
+  return std::move(field.ansi);
+}
+
+MainWindow::ReadState MainWindow::ReadProject() const {
+  ReadState state;
+  state.data.geometry = Geometry();
+  for (const PathRow& row : kPathRows) {
+    PathField field = ReadPathField(PathEdit(row));
+    if (field.outsideCodePage && !state.refused) state.refused = std::move(field.text);
+    state.data.*row.field = std::move(field.ansi);
+  }
+  state.data.modules = project::Items(modules_);
+  return state;
 }
 
 void MainWindow::SetCaption(const std::string& caption) {
@@ -352,20 +350,13 @@ void MainWindow::SetCaption(const std::string& caption) {
   SetWindowTextW(hwnd_, shown.c_str());
 }
 
-project::ProjectData MainWindow::Snapshot() const {
-  return project::ProjectData{Geometry(), EditText(opponentEdit_), EditText(gameEdit_),
-                              EditText(editorEdit_), project::Items(modules_)};
-}
-
 platform::Status MainWindow::OpenProject(const std::string& path) {
   const platform::Result<project::ProjectData> data = project::LoadProjectFile(path);
   if (!data) return data.error();
   SetCaption(path);
   SetGeometryStepwise(data->geometry);
   BringOnScreen();
-  SetEditText(opponentEdit_, data->opponent);
-  SetEditText(gameEdit_, data->game);
-  SetEditText(editorEdit_, data->editor);
+  for (const PathRow& row : kPathRows) SetEditText(PathEdit(row), (*data).*row.field);
   modules_.AppendAll(data->modules);
   return platform::Ok{};
 }
@@ -436,17 +427,15 @@ void MainWindow::OnSaveProjectAs() { SaveProjectOrSay(/*askName=*/true); }
 
 void MainWindow::SaveProjectOrSay(bool askName) {
   // The paths as typed, before anything is asked or written.
-  project::ProjectData state = Snapshot();
-  for (auto [edit, path] :
-       {std::pair{opponentEdit_, &state.opponent}, std::pair{gameEdit_, &state.game},
-        std::pair{editorEdit_, &state.editor}}) {
-    const std::optional<std::string> typed = FieldPath(edit);
-    if (!typed) return;
-    *path = *typed;
+  const ReadState state = ReadProject();
+  if (state.refused) {
+    ShowErrorBox(hwnd_, OutsideCodePageMessage(*state.refused));
+    return;
   }
   auto ask = [this] { return ChooseSave(hwnd_, kProjectSaveDialog, L"*.txp"); };
   const platform::Result<std::optional<std::string>> saved =
-      askName ? project::SaveProjectAs(state, ask) : project::SaveProject(caption_, state, ask);
+      askName ? project::SaveProjectAs(state.data, ask)
+              : project::SaveProject(caption_, state.data, ask);
   if (!saved) {
     ShowErrorBox(hwnd_, saved.error());
     return;
@@ -549,19 +538,10 @@ bool MainWindow::LineStillMeant(const colony::StaleLine& stale) {
                              L".\n\nОткрыть модуль всё равно?");
 }
 
-void MainWindow::OnPickOpponent() {
-  if (const auto path = ChooseOpen(hwnd_, kOpponentOpenDialog, L"*.col"))
-    SetEditText(opponentEdit_, *path);
-}
-
-void MainWindow::OnPickGame() {
-  if (const auto path = ChooseOpen(hwnd_, kProgramOpenDialog, L"*.exe"))
-    SetEditText(gameEdit_, *path);
-}
-
-void MainWindow::OnPickEditor() {
-  if (const auto path = ChooseOpen(hwnd_, kProgramOpenDialog, L"*.exe;*.lnk"))
-    SetEditText(editorEdit_, *path);
+void MainWindow::OnPickPath(const PathRow& row) {
+  if (const auto path = ChooseOpen(hwnd_, row.dialog, row.fileName)) {
+    SetEditText(PathEdit(row), *path);
+  }
 }
 
 }  // namespace ui

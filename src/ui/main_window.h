@@ -18,7 +18,9 @@
 #include "platform/owners_win32.h"
 #include "project/module_list.h"
 #include "project/project_file.h"
+#include "ui/commands.h"
 #include "ui/list_box_module_list.h"
+#include "ui/path_rows.h"
 #include "ui/watcher_timer.h"
 
 namespace ui {
@@ -41,8 +43,9 @@ class MainWindow final {
   bool Create(HINSTANCE instance);
   HWND hwnd() const { return hwnd_; }
 
-  // The project state as the project file stores it.
-  project::ProjectData Snapshot() const;
+  // The project state as the project file stores it, the path fields read
+  // as ReadPathField reads them.
+  project::ProjectData Snapshot() const { return ReadProject().data; }
   // The caption's bytes: the project path, or project::kDefaultTitle.
   const std::string& Caption() const { return caption_; }
   const project::ModuleList& Modules() const { return modules_; }
@@ -74,6 +77,9 @@ class MainWindow final {
   HACCEL Shortcuts() const;
 
  private:
+  // The commands' table names their handlers.
+  friend std::span<const Command> Commands();
+
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -88,7 +94,7 @@ class MainWindow final {
   void OnSetFocus(HWND hwnd, HWND previous);
   void OnDestroy(HWND hwnd);
 
-  // The commands, one per control event.
+  // The commands, one per control event; ui/commands.h dispatches most.
   void OnNewProject();
   void OnOpenProject();
   void OnSaveProject();
@@ -99,11 +105,9 @@ class MainWindow final {
   void OnMoveDown();
   void OnGlueAndRun();
   void OnFindErrorLine();
-  void OnPickOpponent();
-  void OnPickGame();
-  void OnPickEditor();
-  void OnOpenModuleInEditor();  // a double click in the module list
-  void OnWatchTick();           // the game's window watcher, every 100 ms
+  void OnPickPath(const PathRow& row);  // a path row's picker
+  void OnOpenModuleInEditor();          // a double click in the module list
+  void OnWatchTick();                   // the game's window watcher, every 100 ms
 
   // Open project with a path the user gave, the error box when it cannot
   // be opened.
@@ -120,10 +124,28 @@ class MainWindow final {
   // A window no monitor shows at all is moved onto the nearest monitor's
   // work area, its size kept where that area holds it.
   void BringOnScreen();
+  // A path field's text, read the one way the commands, Save and Snapshot
+  // read it: its ANSI code page bytes, and whether the player typed a
+  // character the code page cannot hold (the bytes then have '?' for it).
+  // The row's own default text was never typed and names no file: it is
+  // taken as it stands, whatever the code page makes of it.
+  struct PathField {
+    std::wstring text;
+    std::string ansi;
+    bool outsideCodePage = false;
+  };
+  PathField ReadPathField(HWND edit) const;
   // A path field's text as the commands take it: nullopt, after the error
-  // box, when the user typed a character the ANSI code page cannot hold
-  // (the program's own default text is taken as it stands).
+  // box, when the code page cannot hold it.
   std::optional<std::string> FieldPath(HWND edit) const;
+  // The project state with the path fields read once each, from the top;
+  // refused: the text of the first the code page cannot hold, if any.
+  struct ReadState {
+    project::ProjectData data;
+    std::optional<std::wstring> refused;
+  };
+  ReadState ReadProject() const;
+  HWND PathEdit(const PathRow& row) const;
   void SetCaption(const std::string& caption);
 
   void CreatePanels();

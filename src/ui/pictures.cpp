@@ -226,11 +226,23 @@ static_assert(IsWellFormed(kNewPage) && IsWellFormed(kTextPage) && IsWellFormed(
               IsWellFormed(kAddToList) && IsWellFormed(kRemoveFromList) && IsWellFormed(kArrowUp) &&
               IsWellFormed(kArrowDown) && IsWellFormed(kLightBulb) && IsWellFormed(kHandRight));
 
-// Picture 3 is the blank page again: the button without a command shows it.
-constexpr const PixelMap* kToolBarPictures[kToolBarPictureCount] = {
-    &kNewPage,        &kTextPage, &kSaveToDiskette, &kNewPage,   &kAddToList,
-    &kRemoveFromList, &kArrowUp,  &kArrowDown,      &kLightBulb, &kHandRight,
-};
+// The pixels of each toolbar picture; the compiler names a picture left
+// out here.
+const PixelMap* PixelsOf(Picture picture) {
+  switch (picture) {
+    case Picture::kNewPage: return &kNewPage;
+    case Picture::kTextPage: return &kTextPage;
+    case Picture::kSaveToDiskette: return &kSaveToDiskette;
+    case Picture::kAddToList: return &kAddToList;
+    case Picture::kRemoveFromList: return &kRemoveFromList;
+    case Picture::kArrowUp: return &kArrowUp;
+    case Picture::kArrowDown: return &kArrowDown;
+    case Picture::kLightBulb: return &kLightBulb;
+    case Picture::kHandRight: return &kHandRight;
+    case Picture::kNone: break;
+  }
+  return nullptr;
+}
 
 struct Bitmaps {
   platform::UniqueGdi<HBITMAP> colour;
@@ -310,8 +322,8 @@ platform::UniqueImageList NewImageList(int count) {
 platform::UniqueImageList CreateToolBarImages() {
   platform::UniqueImageList list = NewImageList(kToolBarPictureCount);
   if (!list) return {};
-  for (const PixelMap* map : kToolBarPictures) {
-    if (!AddPicture(list.get(), Rows(*map))) return {};
+  for (int index = 0; index < kToolBarPictureCount; ++index) {
+    if (!AddPicture(list.get(), Rows(*PixelsOf(static_cast<Picture>(index))))) return {};
   }
   return list;
 }

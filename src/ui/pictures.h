@@ -10,10 +10,26 @@
 namespace ui {
 
 inline constexpr int kPictureSize = 16;
-inline constexpr int kToolBarPictureCount = 10;
 
-// The ten toolbar pictures, numbered as the toolbar uses them; empty when
-// the system refuses.
+// The toolbar's pictures, named for what they show (pictures.cpp draws
+// each). The toolbar's image list holds them in this order, each once: a
+// picture's index there is its value.
+enum class Picture {
+  kNewPage,
+  kTextPage,
+  kSaveToDiskette,
+  kAddToList,
+  kRemoveFromList,
+  kArrowUp,
+  kArrowDown,
+  kLightBulb,
+  kHandRight,
+  kNone,  // no picture: a command the keys alone give
+};
+inline constexpr int kToolBarPictureCount = static_cast<int>(Picture::kNone);
+
+// The toolbar's pictures, every Picture but kNone; empty when the system
+// refuses.
 platform::UniqueImageList CreateToolBarImages();
 
 // The pickers' hand pointing right: image kPickerNormal, and a greyed
@@ -25,5 +41,9 @@ platform::UniqueImageList CreatePickerImages();
 // Picture index of pictures centred in rect, as a button face shows it:
 // one pixel down and to the right while the button is pressed in.
 void DrawCentredPicture(HDC dc, const RECT& rect, HIMAGELIST pictures, int index, bool pressed);
+inline void DrawCentredPicture(HDC dc, const RECT& rect, HIMAGELIST toolBarPictures,
+                               Picture picture, bool pressed) {
+  DrawCentredPicture(dc, rect, toolBarPictures, static_cast<int>(picture), pressed);
+}
 
 }  // namespace ui

@@ -3,10 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <array>
-#include <iterator>
+#include <climits>
 #include <string>
+#include <vector>
 
+#include "ui/commands.h"
 #include "ui/controls.h"
 #include "ui/ids.h"
 #include "ui/pictures.h"
@@ -20,51 +21,25 @@ constexpr int kToolButtonWidth = 23;
 constexpr int kToolButtonHeight = 22;
 constexpr int kSeparatorWidth = 8;
 
-constexpr int kNoPicture = -1;
-
-struct ToolButtonEntry {
-  int picture;          // kNoPicture: a separator
-  int id;               // 0 for a separator
-  const wchar_t* hint;  // nullptr: none
-};
-
-// The toolbar, left to right.
-constexpr ToolButtonEntry kToolBarButtons[] = {
-    {0, IDM_NEW_PROJECT, L"Новый проект"},
-    {1, IDM_OPEN_PROJECT, L"Открыть проект"},
-    {2, IDM_SAVE_PROJECT, L"Сохранить прокт"},
-    {8, IDM_GLUE_AND_RUN, L"Склеить и запустить"},
-    {kNoPicture, 0, nullptr},
-    {3, IDM_BLANK_PAGE_BUTTON, nullptr},
-    {4, IDM_ADD_MODULE, L"Добавить файл в проект"},
-    {5, IDM_REMOVE_MODULE, L"Удалить файл из проекта"},
-    {6, IDM_MOVE_UP, L"Выше"},
-    {7, IDM_MOVE_DOWN, L"Ниже"},
-    {kNoPicture, 0, nullptr},
-    {9, IDM_FIND_ERROR_LINE, L"Найти ошибку"},
-};
-
-const ToolButtonEntry* FindToolButton(UINT_PTR id) {
-  for (const ToolButtonEntry& button : kToolBarButtons) {
-    if (static_cast<UINT_PTR>(button.id) == id) return &button;
-  }
-  return nullptr;
+// The command of a toolbar button, nullptr for a gap.
+const Command* ButtonCommand(UINT_PTR id) {
+  return id <= static_cast<UINT_PTR>(INT_MAX) ? FindCommand(static_cast<int>(id)) : nullptr;
 }
 
 // The hint a button shows: its text, then the key that runs its command
 // too, in brackets ("Сохранить прокт (Ctrl+S)"). Empty for none.
-const std::wstring& HintOf(const ToolButtonEntry& button) {
+const std::wstring& HintOf(const Command& command) {
   static const auto hints = [] {
-    std::array<std::wstring, std::size(kToolBarButtons)> all;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      const ToolButtonEntry& entry = kToolBarButtons[i];
+    std::vector<std::wstring> all;
+    for (const Command& entry : Commands()) {
+      std::wstring& hint = all.emplace_back();
       if (entry.hint == nullptr) continue;
-      all[i] = entry.hint;
-      if (const wchar_t* key = ShortcutName(entry.id)) all[i] += std::wstring(L" (") + key + L")";
+      hint = entry.hint;
+      if (const wchar_t* key = ShortcutName(entry.id)) hint += std::wstring(L" (") + key + L")";
     }
     return all;
   }();
-  return hints[static_cast<std::size_t>(&button - kToolBarButtons)];
+  return hints[static_cast<std::size_t>(&command - Commands().data())];
 }
 
 // The toolbar's etched top and bottom lines lie outside its client area,
@@ -107,8 +82,8 @@ LRESULT DrawToolButton(const NMTBCUSTOMDRAW& draw, HIMAGELIST pictures) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
-      const ToolButtonEntry* button = FindToolButton(draw.nmcd.dwItemSpec);
-      if (!button || button->picture == kNoPicture) return CDRF_DODEFAULT;
+      const Command* button = ButtonCommand(draw.nmcd.dwItemSpec);
+      if (!button || button->picture == Picture::kNone) return CDRF_DODEFAULT;
       HDC dc = draw.nmcd.hdc;
       RECT rect = draw.nmcd.rc;
       const bool pressed = (draw.nmcd.uItemState & (CDIS_SELECTED | CDIS_CHECKED)) != 0;
@@ -147,22 +122,23 @@ HWND CreateToolBar(HWND parent) {
   SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolBar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kPictureSize, kPictureSize));
   SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(shown));
-  TBBUTTON buttons[std::size(kToolBarButtons)] = {};
-  for (std::size_t i = 0; i < std::size(kToolBarButtons); ++i) {
-    const ToolButtonEntry& entry = kToolBarButtons[i];
-    TBBUTTON& button = buttons[i];
-    button.idCommand = entry.id;
+  std::vector<TBBUTTON> buttons;
+  for (const Command& command : Commands()) {
+    const bool gap = command.id == 0;
+    if (!gap && command.picture == Picture::kNone) continue;  // keys only
+    TBBUTTON& button = buttons.emplace_back();
+    button.idCommand = command.id;
     button.fsState = TBSTATE_ENABLED;
-    if (entry.picture == kNoPicture) {
+    if (gap) {
       button.iBitmap = kSeparatorWidth;  // a separator's width
       button.fsStyle = BTNS_SEP;
     } else {
-      button.iBitmap = entry.picture;
+      button.iBitmap = static_cast<int>(command.picture);
       button.fsStyle = BTNS_BUTTON;
     }
     button.iString = -1;
   }
-  SendMessageW(toolBar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+  SendMessageW(toolBar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
   SendMessageW(toolBar, TB_SETBUTTONSIZE, 0, MAKELPARAM(kToolButtonWidth, kToolButtonHeight));
   return toolBar;
 }
@@ -178,7 +154,7 @@ std::optional<LRESULT> ToolBarNotify(HWND toolBar, NMHDR* header) {
   if (header->code == TTN_GETDISPINFOW &&
       header->hwndFrom == reinterpret_cast<HWND>(SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0))) {
     auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-    const ToolButtonEntry* button = FindToolButton(header->idFrom);
+    const Command* button = ButtonCommand(header->idFrom);
     info->hinst = nullptr;
     info->lpszText = const_cast<wchar_t*>(button ? HintOf(*button).c_str() : L"");
     return 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The toolbar, the row of command buttons along the top of the main window.
-// One table gives each button its picture, its command and its hint; a
-// pressed button sends WM_COMMAND with its IDM_ id to the parent.
+// The toolbar, the row of command buttons along the top of the main window,
+// made from the commands' table (ui/commands.h): each command with a
+// picture is a button, with its hint; a pressed button sends WM_COMMAND
+// with its IDM_ id to the parent.
 #include <windows.h>
 
 #include <optional>

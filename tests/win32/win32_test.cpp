@@ -439,7 +439,7 @@ COLORREF PixelOf(HIMAGELIST list, int index, int x, int y) {
       [&](HDC dc, const RECT&) { ImageList_Draw(list, index, dc, 0, 0, ILD_TRANSPARENT); });
 }
 
-TEST(Pictures, TheToolbarHasItsTenPicturesWithTransparentBackgrounds) {
+TEST(Pictures, TheToolbarHasEachNamedPictureWithATransparentBackground) {
   const platform::UniqueImageList pictures = ui::CreateToolBarImages();
   ASSERT_TRUE(pictures);
   HIMAGELIST list = pictures.get();
@@ -448,16 +448,14 @@ TEST(Pictures, TheToolbarHasItsTenPicturesWithTransparentBackgrounds) {
   ImageList_GetIconSize(list, &width, &height);
   EXPECT_EQ(width, 16);
   EXPECT_EQ(height, 16);
-  // Picture 0, the blank page: the corner is background, the page's
-  // outline black, its inside white.
-  EXPECT_EQ(PixelOf(list, 0, 0, 0), RGB(255, 0, 255));
-  EXPECT_EQ(PixelOf(list, 0, 1, 1), RGB(0, 0, 0));
-  EXPECT_EQ(PixelOf(list, 0, 4, 8), RGB(255, 255, 255));
-  // Picture 3 is picture 0 again; picture 6, the arrow up, is red inside.
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) ASSERT_EQ(PixelOf(list, 3, x, y), PixelOf(list, 0, x, y));
-  }
-  EXPECT_EQ(PixelOf(list, 6, 7, 10), RGB(255, 0, 0));
+  // The blank page: the corner is background, the page's outline black,
+  // its inside white.
+  const int page = static_cast<int>(ui::Picture::kNewPage);
+  EXPECT_EQ(PixelOf(list, page, 0, 0), RGB(255, 0, 255));
+  EXPECT_EQ(PixelOf(list, page, 1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(list, page, 4, 8), RGB(255, 255, 255));
+  // The arrow up is red inside.
+  EXPECT_EQ(PixelOf(list, static_cast<int>(ui::Picture::kArrowUp), 7, 10), RGB(255, 0, 0));
 }
 
 TEST(Pictures, ThePickersHandHasAGreyedOutlineForTheDisabledState) {

@@ -77,7 +77,7 @@ class WindowPieces : public ::testing::Test {
   HWND parent_ = nullptr;
 };
 
-TEST_F(WindowPieces, ToolBarHasItsTwelveButtonsInOrderAcrossTheTop) {
+TEST_F(WindowPieces, ToolBarHasItsButtonsAndGapsInOrderAcrossTheTop) {
   HWND toolBar = ui::CreateToolBar(parent_);
   ASSERT_NE(toolBar, nullptr);
   EXPECT_EQ(GetDlgCtrlID(toolBar), IDC_TOOLBAR);
@@ -103,14 +103,18 @@ TEST_F(WindowPieces, ToolBarHasItsTwelveButtonsInOrderAcrossTheTop) {
                           IDM_FIND_ERROR_LINE};
   ASSERT_EQ(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(std::size(expected)));
   std::vector<int> ids, separators;  // separators by position
+  std::vector<int> pictures;         // the buttons' pictures, by position
   for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
     TBBUTTON button{};
     SendMessageW(toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
     ids.push_back(button.idCommand);
+    pictures.push_back(button.iBitmap);
     if (button.fsStyle & BTNS_SEP) separators.push_back(i);
   }
   EXPECT_EQ(ids, std::vector<int>(std::begin(expected), std::end(expected)));
   EXPECT_EQ(separators, (std::vector<int>{4, 10}));
+  // The button without a command shows New project's blank page.
+  EXPECT_EQ(pictures[5], pictures[0]);
 }
 
 TEST_F(WindowPieces, ToolBarAnswersItsOwnTooltipWithTheButtonsHint) {
