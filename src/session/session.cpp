@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "colony/gluer.h"
@@ -32,6 +33,7 @@ platform::Result<std::string> Session::Glue(const std::vector<std::string>& modu
 
 platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::string>& modules,
                                                          const GameStart& start) {
+  if (!desktop_ || !launcher_) throw std::logic_error("session: no game can be started here");
   platform::Result<std::string> glued = Glue(modules);
   if (!glued) return glued.error();
   std::string colony = *glued;
@@ -42,9 +44,9 @@ platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::
   }
   // The windows there are before the start: one that comes after may be
   // the game's where a launcher leaves the window to another process.
-  std::vector<platform::WindowId> before = game::WindowsNow(desktop_);
+  std::vector<platform::WindowId> before = game::WindowsNow(*desktop_);
   platform::Result<std::unique_ptr<platform::Process>> launched =
-      launcher_.Launch(start.owner, start.game, colony, start.opponent);
+      launcher_->Launch(start.owner, start.game, colony, start.opponent);
   // A game that did not start opens no window: nothing to watch for.
   if (!launched) return launched.error();
   return Started{std::move(colony), std::move(*launched), std::move(before)};
@@ -58,6 +60,11 @@ platform::Result<game::TimerChange> Session::GlueAndRun(const std::vector<std::s
   return watcher_.Start(std::move(started->game), std::move(started->before));
 }
 
+game::TimerChange Session::Tick() {
+  // A tick queued before a session that starts no game: nothing to do.
+  return desktop_ ? watcher_.Tick(*desktop_) : game::TimerChange::kStop;
+}
+
 platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::string>& modules,
                                                        const GameStart& start,
                                                        std::chrono::milliseconds wait,
@@ -65,7 +72,7 @@ platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::st
   platform::Result<Started> started = GlueAndStart(modules, start);
   if (!started) return started.error();
   game::Watcher watcher;  // this game's alone
-  const game::Watched watched = game::WatchFor(watcher, desktop_, std::move(started->game),
+  const game::Watched watched = game::WatchFor(watcher, *desktop_, std::move(started->game),
                                                std::move(started->before), wait, clock);
   return Ran{std::move(started->colony), watched};
 }

@@ -94,9 +94,11 @@ struct LineAnswer {
 
 class Session {
  public:
+  // A session that starts no game: it opens, saves, glues and finds lines.
+  Session() = default;
   // desktop: the windows the watches look among; launcher: how games start.
   Session(platform::Desktop& desktop, Launcher& launcher)
-      : desktop_(desktop), launcher_(launcher) {}
+      : desktop_(&desktop), launcher_(&launcher) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -122,13 +124,14 @@ class Session {
   platform::Result<std::string> Glue(const std::vector<std::string>& modules);
 
   // Glue, then start the game on the colony, then watch for its window
-  // beside every game still watched for. Nothing is started when the glue
+  // beside every game still watched for (a session made with a desktop and
+  // a launcher only). Nothing is started when the glue
   // fails, and nothing is watched when the start fails. The window's timer
   // change: kStart when no watch waited before.
   platform::Result<game::TimerChange> GlueAndRun(const std::vector<std::string>& modules,
                                                  const GameStart& start);
   // One beat of the watcher's timer.
-  game::TimerChange Tick() { return watcher_.Tick(desktop_); }
+  game::TimerChange Tick();
   // The timer could not be started, or the window closes: every watch is
   // forgotten.
   void StopWatching() { watcher_.Stop(); }
@@ -158,8 +161,8 @@ class Session {
   platform::Result<Started> GlueAndStart(const std::vector<std::string>& modules,
                                          const GameStart& start);
 
-  platform::Desktop& desktop_;
-  Launcher& launcher_;
+  platform::Desktop* desktop_ = nullptr;
+  Launcher* launcher_ = nullptr;
   std::optional<std::string> projectPath_;
   game::Watcher watcher_;
 };
