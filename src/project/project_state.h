@@ -1,9 +1,9 @@
 #pragma once
 // The project state lives in the main window: geometry in its bounds, the
-// three paths in its edit fields, the module list in its list box and the
-// project path in its caption. Here are the values it starts with, and
-// Save project over a snapshot of it. Open project is LoadProjectFile: the
-// window applies what it returns.
+// three paths in its edit fields, the module list in its list box; the
+// project path is the session's (src/session), shown in its caption. Here
+// are the values it starts with, and Save project over a snapshot of it.
+// Open project is LoadProjectFile: the window applies what it returns.
 #include <cstdint>
 #include <functional>
 #include <optional>

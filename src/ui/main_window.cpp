@@ -8,11 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "colony/gluer.h"
 #include "colony/line_number.h"
-#include "colony/locator.h"
 #include "editor/launcher.h"
-#include "game/launcher.h"
 #include "platform/encoding.h"
 #include "platform/full_path.h"
 #include "platform/reasons.h"
@@ -137,7 +134,6 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool MainWindow::OnCreate(HWND, LPCREATESTRUCTW) {
-  caption_ = project::kDefaultTitle;
   pickerImages_ = CreatePickerImages();
   if (!pickerImages_) return false;
   toolBar_ = CreateToolBar(hwnd_);
@@ -265,7 +261,7 @@ void MainWindow::OnSetFocus(HWND, HWND) {
 
 void MainWindow::OnDestroy(HWND) {
   timer_.Stop(hwnd_, IDT_WATCHER);
-  watcher_.Stop();
+  session_.StopWatching();
   PostQuitMessage(0);
 }
 
@@ -340,20 +336,20 @@ MainWindow::ReadState MainWindow::ReadProject() const {
   return state;
 }
 
-void MainWindow::SetCaption(const std::string& caption) {
-  caption_ = caption;
+void MainWindow::ShowCaption() {
+  const std::string caption = session_.Caption();
   // The default title is kept in code page 1251 for the project commands,
   // but shown from its UTF-8 form, so it reads right on any system.
-  const std::wstring shown = caption_ == project::kDefaultTitle
+  const std::wstring shown = caption == project::kDefaultTitle
                                  ? platform::Utf8ToWide(project::kDefaultTitleUtf8)
-                                 : platform::AnsiToWide(caption_);
+                                 : platform::AnsiToWide(caption);
   SetWindowTextW(hwnd_, shown.c_str());
 }
 
 platform::Status MainWindow::OpenProject(const std::string& path) {
-  const platform::Result<project::ProjectData> data = project::LoadProjectFile(path);
+  const platform::Result<project::ProjectData> data = session_.Open(path);
   if (!data) return data.error();
-  SetCaption(path);
+  ShowCaption();
   SetGeometryStepwise(data->geometry);
   BringOnScreen();
   for (const PathRow& row : kPathRows) SetEditText(PathEdit(row), (*data).*row.field);
@@ -434,13 +430,12 @@ void MainWindow::SaveProjectOrSay(bool askName) {
   }
   auto ask = [this] { return ChooseSave(hwnd_, kProjectSaveDialog, L"*.txp"); };
   const platform::Result<std::optional<std::string>> saved =
-      askName ? project::SaveProjectAs(state.data, ask)
-              : project::SaveProject(caption_, state.data, ask);
+      session_.Save(state.data, askName, ask);
   if (!saved) {
     ShowErrorBox(hwnd_, saved.error());
     return;
   }
-  if (saved->has_value()) SetCaption(**saved);
+  if (saved->has_value()) ShowCaption();
 }
 
 void MainWindow::OnAddModule() {
@@ -459,25 +454,17 @@ void MainWindow::OnGlueAndRun() {
   if (!opponent) return;
   const std::optional<std::string> game = FieldPath(gameEdit_);
   if (!game) return;
-  const platform::Result<std::string> glued = colony::Glue(caption_, project::Items(modules_));
-  if (!glued) {
-    ShowErrorBox(hwnd_, glued.error());
+  const platform::Result<game::TimerChange> started =
+      session_.GlueAndRun(project::Items(modules_),
+                          session::GameStart{platform::WindowIdOf(hwnd_), *game, *opponent, {}});
+  if (!started) {
+    ShowErrorBox(hwnd_, started.error());
     return;
   }
-  // The windows there are before the start: one that comes after may be
-  // the game's where a launcher leaves the window to another process.
-  std::vector<platform::WindowId> before = game::WindowsNow(desktop_);
-  auto launched = game::LaunchGame(platform::WindowIdOf(hwnd_), *game, *glued, *opponent);
-  if (!launched) {
-    // A game that did not start opens no window: nothing to watch for.
-    ShowErrorBox(hwnd_, launched.error());
-    return;
-  }
-  // Each game started is watched for on its own. When the watcher is
-  // polling already, its timer keeps its schedule.
-  if (watcher_.Start(std::move(*launched), std::move(before)) == game::TimerChange::kStart &&
+  // When the session watches already, the timer keeps its schedule.
+  if (*started == game::TimerChange::kStart &&
       !timer_.Start(hwnd_, IDT_WATCHER, game::kWatcherIntervalMs)) {
-    watcher_.Stop();
+    session_.StopWatching();
     // English on purpose: this is the platform's own message for a timer
     // the system refuses, shown word for word as the tool always showed it,
     // not a text of ours.
@@ -486,7 +473,7 @@ void MainWindow::OnGlueAndRun() {
 }
 
 void MainWindow::OnWatchTick() {
-  if (watcher_.Tick(desktop_) == game::TimerChange::kStop) timer_.Stop(hwnd_, IDT_WATCHER);
+  if (session_.Tick() == game::TimerChange::kStop) timer_.Stop(hwnd_, IDT_WATCHER);
 }
 
 void MainWindow::OnOpenModuleInEditor() {
@@ -507,35 +494,21 @@ void MainWindow::OnFindErrorLine() {
                  platform::Utf8ToWide(colony::InvalidIntegerMessage(platform::WideToUtf8(*text))));
     return;
   }
-  // The dialog's own "0", confirmed by habit, and what lies below it find
-  // nothing and say nothing.
-  if (*line <= 0) return;
-  // The number was counted in the colony this caption glues to.
-  const platform::Result<colony::LocatedLine> found =
-      colony::LocateGluedLine(colony::GluedColonyPath(caption_), project::Items(modules_), *line);
-  if (!found) {
-    ShowErrorBox(hwnd_, found.error());
-    return;
-  }
+  const session::LineAnswer answer = session_.FindLine(*line, project::Items(modules_));
   auto fromUtf8 = [](std::string_view utf8) { return platform::Utf8ToWide(utf8); };
   auto fromAnsi = [](std::string_view ansi) { return platform::AnsiToWide(ansi); };
-  if (!found->location) {
-    ShowErrorBox(hwnd_, colony::DescribeNotFound<std::wstring>(*line, *found, fromUtf8, fromAnsi));
-    return;
+  switch (answer.act) {
+    case session::LineAnswer::Act::kNoLine: return;  // the dialog's own "0" finds and says nothing
+    case session::LineAnswer::Act::kFailed: ShowErrorBox(hwnd_, *answer.error); return;
+    case session::LineAnswer::Act::kNotFound:
+      ShowErrorBox(hwnd_, answer.NotFound<std::wstring>(fromUtf8, fromAnsi));
+      return;
+    case session::LineAnswer::Act::kAskThenOpen:
+      if (!AskYesNo(hwnd_, answer.Question<std::wstring>(fromUtf8, fromAnsi))) return;
+      break;
+    case session::LineAnswer::Act::kOpen: break;
   }
-  if (found->stale && !LineStillMeant(*found->stale)) return;
-  StartEditor(found->location->module, found->location->line);
-}
-
-bool MainWindow::LineStillMeant(const colony::StaleLine& stale) {
-  // Without a glued colony there is nothing to compare with: the line is
-  // taken as meant, as it always was.
-  if (stale.cause == colony::StaleLine::Cause::kNoColony) return true;
-  auto fromUtf8 = [](std::string_view text) { return platform::Utf8ToWide(text); };
-  auto fromAnsi = [](std::string_view text) { return platform::AnsiToWide(text); };
-  return AskYesNo(hwnd_, L"Номер строки мог устареть: " +
-                             colony::DescribeStale<std::wstring>(stale, fromUtf8, fromAnsi) +
-                             L".\n\nОткрыть модуль всё равно?");
+  StartEditor(answer.located.location->module, answer.located.location->line);
 }
 
 void MainWindow::OnPickPath(const PathRow& row) {

@@ -1,8 +1,9 @@
 #pragma once
 // MainWindow, the program's one window. It holds the project state in its
-// controls for the whole run (its bounds, the three path fields, the module
-// list box and the caption) and answers each control's event with one
-// handler that calls the core.
+// controls for the whole run (its bounds, the three path fields and the
+// module list box; the project file is the session's, shown in the caption)
+// and answers each control's event with one handler that reads the controls,
+// calls the session or the core, and shows what comes back.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "colony/locator.h"
-#include "game/watcher.h"
 #include "platform/desktop_win32.h"
 #include "platform/error.h"
 #include "platform/owners_win32.h"
 #include "project/module_list.h"
 #include "project/project_file.h"
 #include "ui/commands.h"
+#include "session/session.h"
 #include "ui/list_box_module_list.h"
 #include "ui/path_rows.h"
 #include "ui/watcher_timer.h"
@@ -47,7 +47,7 @@ class MainWindow final {
   // as ReadPathField reads them.
   project::ProjectData Snapshot() const { return ReadProject().data; }
   // The caption's bytes: the project path, or project::kDefaultTitle.
-  const std::string& Caption() const { return caption_; }
+  std::string Caption() const { return session_.Caption(); }
   const project::ModuleList& Modules() const { return modules_; }
 
   // Open project with the file the open dialog gave: the file is read and
@@ -146,13 +146,11 @@ class MainWindow final {
   };
   ReadState ReadProject() const;
   HWND PathEdit(const PathRow& row) const;
-  void SetCaption(const std::string& caption);
+  // The caption shows the session's project file, or the default title.
+  void ShowCaption();
 
   void CreatePanels();
   void Layout();
-  // Whether to open the editor at a located line: when the colony's bytes
-  // up to it are not the modules' any more, the player is asked.
-  bool LineStillMeant(const colony::StaleLine& stale);
 
   HWND hwnd_ = nullptr;
   HWND toolBar_ = nullptr;
@@ -167,11 +165,12 @@ class MainWindow final {
   platform::UniqueAccelerators windowKeys_;      // anywhere in the window
   platform::UniqueAccelerators moduleListKeys_;  // while the module list has the focus
 
-  std::string caption_;  // ANSI bytes of the project path, or project::kDefaultTitle
   ListBoxModuleList modules_;
-  game::Watcher watcher_;
   WatcherTimer& timer_;
   platform::Win32Desktop desktop_;
+  session::ShellLauncher launcher_;
+  // The project file, glue and run with its watches, the line lookup.
+  session::Session session_{desktop_, launcher_};
 };
 
 }  // namespace ui

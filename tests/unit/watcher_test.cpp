@@ -6,83 +6,10 @@
 #include <vector>
 
 #include "game/watcher.h"
+#include "fake_desktop.h"
 
 namespace game {
-using platform::Desktop;
-using platform::Process;
-using platform::ProcessId;
-using platform::WindowId;
 namespace {
-
-// Top-level windows in the system's order, each with its process; a title
-// of nullopt cannot be read. Processes run until they are ended here.
-class FakeDesktop : public Desktop {
- public:
-  struct Window {
-    WindowId id;
-    std::optional<std::string> title;
-    ProcessId process = 0;
-  };
-  struct Running {
-    ProcessId parent = 0;
-    bool ended = false;
-  };
-
-  void EnumTopLevel(const std::function<bool(WindowId)>& visit) override {
-    ++walks;
-    for (const Window& w : windows)
-      if (!visit(w.id)) return;
-  }
-  std::optional<std::string> Title(WindowId w) override {
-    for (const Window& window : windows)
-      if (window.id == w) return window.title;
-    return std::nullopt;
-  }
-  ProcessId ProcessOf(WindowId w) override {
-    for (const Window& window : windows)
-      if (window.id == w) return window.process;
-    return platform::kNoProcess;
-  }
-  void SendF2(WindowId w) override { events.push_back("F2 " + std::to_string(w)); }
-  void ShowMaximized(WindowId w) override { events.push_back("max " + std::to_string(w)); }
-
-  // A process that starts now (from parent, when given), held by the
-  // watcher as the shell's start hands it over.
-  std::unique_ptr<Process> Start(ProcessId id, ProcessId parent = 0);
-  // The process ends, and its windows go with it.
-  void End(ProcessId id) {
-    processes[id].ended = true;
-    std::erase_if(windows, [id](const Window& w) { return w.process == id; });
-  }
-
-  std::vector<Window> windows;
-  std::map<ProcessId, Running> processes;
-  std::vector<std::string> events;
-  int walks = 0;
-};
-
-class FakeProcess : public Process {
- public:
-  FakeProcess(FakeDesktop& desktop, ProcessId id) : desktop_(desktop), id_(id) {}
-  ProcessId Id() const override { return id_; }
-  bool Ended() override { return desktop_.processes.at(id_).ended; }
-  std::vector<std::unique_ptr<Process>> Children() override {
-    std::vector<std::unique_ptr<Process>> children;
-    for (const auto& [id, p] : desktop_.processes)
-      if (p.parent == id_ && !p.ended)
-        children.push_back(std::make_unique<FakeProcess>(desktop_, id));
-    return children;
-  }
-
- private:
-  FakeDesktop& desktop_;
-  ProcessId id_;
-};
-
-std::unique_ptr<Process> FakeDesktop::Start(ProcessId id, ProcessId parent) {
-  processes[id] = Running{parent, false};
-  return std::make_unique<FakeProcess>(*this, id);
-}
 
 TEST(IsGameTitle, MatchesTheExactPrefixOnly) {
   const std::pair<const char*, bool> cases[] = {
@@ -283,21 +210,6 @@ TEST(Watcher, TheTimerStartsWithTheFirstWatchAndStopsWithTheLast) {
 }
 
 using std::chrono::milliseconds;
-
-// Time that passes only when the code under test sleeps or a search says so.
-class FakeClock : public Clock {
- public:
-  Time Now() override { return now; }
-  void SleepUntil(Time t) override {
-    sleeps.push_back(Since(t));
-    if (t > now) now = t;
-  }
-  milliseconds Since(Time t) const { return std::chrono::duration_cast<milliseconds>(t - origin); }
-
-  const Time origin = Time(std::chrono::hours(5));  // no special moment of the clock
-  Time now = origin;
-  std::vector<milliseconds> sleeps;
-};
 
 // A game started just now: its window comes up at a given search (never,
 // at 0), and every search takes a given time.

@@ -1,0 +1,202 @@
+#include "cli/commands.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/output.h"
+#include "colony/gluer.h"
+#include "colony/line_number.h"
+#include "platform/error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/encoding.h"
+#include "platform/full_path.h"
+#endif
+
+namespace cli {
+namespace {
+
+int Show(session::Session&, const project::ProjectData& data, const Request& request) {
+  const auto& g = data.geometry;
+  std::string out = "Проект: " + Path(request.project) + "\n";
+  out += "Окно: высота " + std::to_string(g.height) + ", ширина " + std::to_string(g.width) +
+         ", слева " + std::to_string(g.left) + ", сверху " + std::to_string(g.top) + "\n";
+  out += "Колония-противник: " + Path(data.opponent) + "\n";
+  out += "Игра: " + Path(data.game) + "\n";
+  out += "Редактор: " + Path(data.editor) + "\n";
+  out += "Модули: " + std::to_string(data.modules.size()) + "\n";
+  for (std::size_t i = 0; i < data.modules.size(); ++i)
+    out += "  " + std::to_string(i + 1) + ". " + Path(data.modules[i]) + "\n";
+  return Answer(out);
+}
+
+int Glue(session::Session& session, const project::ProjectData& data, const Request&) {
+  auto glued = session.Glue(data.modules);
+  if (!glued) return Fail(glued.error());
+  return Answer(Path(*glued) + "\n");
+}
+
+std::optional<int> ReadLine(const Arguments& args, Request& request) {
+  const std::optional<std::int32_t> line = colony::ParseLineNumber(args[2]);
+  if (!line) return Usage(platform::WithFullStop(colony::InvalidIntegerMessage(Path(args[2]))));
+  request.line = *line;
+  return std::nullopt;
+}
+
+int Locate(session::Session& session, const project::ProjectData& data, const Request& request) {
+  const session::LineAnswer answer = session.FindLine(request.line, data.modules);
+  auto same = [](const std::string& s) { return s; };
+  using Act = session::LineAnswer::Act;
+  // Lines are numbered from 1: nothing to look for, and nothing to name.
+  if (answer.act == Act::kNoLine) {
+    WriteErr("colony: Строка " + std::to_string(request.line) +
+             " не найдена: строки нумеруются с 1\n");
+    return 1;
+  }
+  if (answer.act == Act::kFailed) return Fail(*answer.error);
+  // The cause first: a line not found, or found, in a colony that is not
+  // the modules' bytes may be another line now.
+  if (answer.located.stale)
+    WriteErr("colony: внимание: " + answer.Warning<std::string>(same, Path) + "\n");
+  if (answer.act == Act::kNotFound) {
+    WriteErr("colony: " + answer.NotFound<std::string>(same, Path) + "\n");
+    return 1;
+  }
+  const colony::Location& where = *answer.located.location;
+  return Answer(Path(where.module) + ":" + std::to_string(where.line) + "\n");
+}
+
+#ifdef _WIN32
+// Whole seconds, decimal digits only, up to the int32 range.
+std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT32_MAX) return std::nullopt;
+  return std::chrono::seconds(value);
+}
+
+// The full path of a path as typed, taken from the current folder, in the
+// ANSI code page; nullopt when the system cannot make one or the code page
+// cannot hold it.
+std::optional<std::string> FullPathOf(const std::string& ansi) {
+  const std::wstring full = platform::FullPath(platform::AnsiToWide(ansi));
+  if (full.empty()) return std::nullopt;
+  return platform::WideToAnsiExact(full);
+}
+#endif
+
+// run PROJECT [--wait SECONDS], the option before or after the project.
+std::optional<int> ReadRun(const Arguments& args, Request& request) {
+#ifndef _WIN32
+  (void)args;
+  (void)request;
+  WriteErr("colony: команда run запускает игру и работает только в Windows\n");
+  return 2;
+#else
+  std::optional<std::string> project;
+  std::optional<std::chrono::seconds> wait;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--wait") {
+      if (wait) return Usage("--wait указан дважды");
+      if (i + 1 == args.size()) return Usage("после --wait нужно число секунд");
+      wait = ParseSeconds(args[++i]);
+      if (!wait)
+        return Usage("неверное значение --wait: " + Path(args[i]) +
+                     " (нужно целое число секунд, 0 — ждать без конца)");
+    } else if (arg.starts_with("--")) {
+      return Usage("неизвестный ключ " + Path(std::string(arg)));
+    } else if (project) {
+      return Usage("лишний аргумент " + Path(std::string(arg)));
+    } else {
+      project = std::string(arg);
+    }
+  }
+  if (!project) return Usage("не указан проект");
+  request.project = *project;
+  if (wait) request.wait = *wait;
+  return std::nullopt;
+#endif
+}
+
+#ifdef _WIN32
+int RunGame(session::Session& session, const project::ProjectData& data, const Request& request) {
+  // The game gets the colony by its full path, as from the window (whose
+  // caption always holds the project's full path): a game that changes to
+  // its own folder at start finds it all the same. The opponent and the
+  // game stay as the project stores them.
+  session::GameStart start{platform::kNoWindow, data.game, data.opponent,
+                           [&](const std::string& glued) -> platform::Result<std::string> {
+                             const std::optional<std::string> full = FullPathOf(request.project);
+                             if (!full)
+                               return platform::Error{
+                                   "Нельзя передать путь", glued,
+                                   "его полный путь не записать в кодовой странице системы"};
+                             return colony::GluedColonyPath(*full);
+                           }};
+  game::SteadyClock clock;
+  auto ran = session.GlueRunAndWait(data.modules, start, request.wait, clock);
+  if (!ran) return Fail(ran.error());
+  const std::string title = " с заголовком «" + std::string(game::kGameTitlePrefix) + "…»";
+  if (ran->watched.end == game::Watched::End::kGameEnded)
+    return Fail(platform::Error{"Не дождались окна игры", data.game,
+                                "игра завершилась, не открыв окна" + title});
+  if (ran->watched.end == game::Watched::End::kWaitRanOut)
+    return Fail(platform::Error{
+        "Не дождались окна игры", data.game,
+        "за " + std::to_string(request.wait.count()) + " с не появилось окно" + title});
+  return Answer(Path(ran->colony) + "\n");
+}
+#else
+constexpr auto RunGame = nullptr;  // ReadRun refuses it first
+#endif
+
+constexpr Command kCommands[] = {
+    {"show", 1,
+     "  colony show ПРОЕКТ.txp          показать проект: окно, пути, модули по порядку\n",
+     Naming::kAsTyped, nullptr, nullptr, Show},
+    {"glue", 1,
+     "  colony glue ПРОЕКТ.txp          склеить модули в колонию (.txc рядом с проектом)\n",
+     Naming::kAsOpened, nullptr, nullptr, Glue},
+    {"locate", 2,
+     "  colony locate ПРОЕКТ.txp СТРОКА  модуль и строка в нём для строки склеенной колонии\n",
+     Naming::kAsOpened, nullptr, ReadLine, Locate},
+    {"run", kReadsItsOwn,
+     "  colony run ПРОЕКТ.txp [--wait СЕКУНДЫ]\n"
+     "                                  склеить, запустить игру и дождаться её окна (только\n"
+     "                                  в Windows); ждать 60 с, 0 — без конца\n",
+     Naming::kAsOpened, ReadRun, nullptr, RunGame},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+const std::string& UsageText() {
+  static const std::string text = [] {
+    std::string out = "Использование:\n";
+    for (const Command& command : kCommands) out += command.usage;
+    out +=
+        "  colony --help, -h               эта справка (и с любой командой)\n"
+        "  colony --version, -V            версия\n"
+        "Коды выхода: 0 успех, 1 работа не сделана, 2 ошибка в командной строке.\n";
+    return out;
+  }();
+  return text;
+}
+
+int Usage(const std::string& problem) {
+  WriteErr("colony: " + problem + "\n" + UsageText());
+  return 2;
+}
+
+}  // namespace cli

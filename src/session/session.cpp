@@ -1,0 +1,107 @@
+#include "session/session.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "colony/gluer.h"
+#include "project/project_state.h"
+
+namespace session {
+
+std::string Session::Caption() const {
+  return projectPath_ ? *projectPath_ : std::string(project::kDefaultTitle);
+}
+
+platform::Result<project::ProjectData> Session::Open(const std::string& path) {
+  platform::Result<project::ProjectData> data = project::LoadProjectFile(path);
+  if (data) projectPath_ = path;
+  return data;
+}
+
+platform::Result<std::optional<std::string>> Session::Save(
+    const project::ProjectData& state, bool askName,
+    const std::function<std::optional<std::string>()>& ask) {
+  platform::Result<std::optional<std::string>> saved =
+      askName ? project::SaveProjectAs(state, ask) : project::SaveProject(Caption(), state, ask);
+  if (saved && saved->has_value()) projectPath_ = **saved;
+  return saved;
+}
+
+platform::Result<std::string> Session::Glue(const std::vector<std::string>& modules) {
+  return colony::Glue(Caption(), modules);
+}
+
+platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::string>& modules,
+                                                         const GameStart& start) {
+  if (!desktop_ || !launcher_) throw std::logic_error("session: no game can be started here");
+  platform::Result<std::string> glued = Glue(modules);
+  if (!glued) return glued.error();
+  std::string colony = *glued;
+  if (start.colonyForGame) {
+    platform::Result<std::string> handed = start.colonyForGame(*glued);
+    if (!handed) return handed.error();
+    colony = std::move(*handed);
+  }
+  // The windows there are before the start: one that comes after may be
+  // the game's where a launcher leaves the window to another process.
+  std::vector<platform::WindowId> before = game::WindowsNow(*desktop_);
+  platform::Result<std::unique_ptr<platform::Process>> launched =
+      launcher_->Launch(start.owner, start.game, colony, start.opponent);
+  // A game that did not start opens no window: nothing to watch for.
+  if (!launched) return launched.error();
+  return Started{std::move(colony), std::move(*launched), std::move(before)};
+}
+
+platform::Result<game::TimerChange> Session::GlueAndRun(const std::vector<std::string>& modules,
+                                                        const GameStart& start) {
+  platform::Result<Started> started = GlueAndStart(modules, start);
+  if (!started) return started.error();
+  // Each game started is watched for on its own.
+  return watcher_.Start(std::move(started->game), std::move(started->before));
+}
+
+game::TimerChange Session::Tick() {
+  // A tick queued before a session that starts no game: nothing to do.
+  return desktop_ ? watcher_.Tick(*desktop_) : game::TimerChange::kStop;
+}
+
+platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::string>& modules,
+                                                       const GameStart& start,
+                                                       std::chrono::milliseconds wait,
+                                                       game::Clock& clock) {
+  platform::Result<Started> started = GlueAndStart(modules, start);
+  if (!started) return started.error();
+  game::Watcher watcher;  // this game's alone
+  const game::Watched watched = game::WatchFor(watcher, *desktop_, std::move(started->game),
+                                               std::move(started->before), wait, clock);
+  return Ran{std::move(started->colony), watched};
+}
+
+LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& modules) const {
+  LineAnswer answer;
+  answer.line = line;
+  // The dialog's own "0", confirmed by habit, and what lies below it.
+  if (line <= 0) return answer;
+  // The number was counted in the colony this caption glues to.
+  platform::Result<colony::LocatedLine> found =
+      colony::LocateGluedLine(colony::GluedColonyPath(Caption()), modules, line);
+  if (!found) {
+    answer.act = LineAnswer::Act::kFailed;
+    answer.error = found.error();
+    return answer;
+  }
+  answer.located = std::move(*found);
+  if (!answer.located.location) {
+    answer.act = LineAnswer::Act::kNotFound;
+  } else if (answer.located.stale &&
+             answer.located.stale->cause != colony::StaleLine::Cause::kNoColony) {
+    answer.act = LineAnswer::Act::kAskThenOpen;
+  } else {
+    // Without a glued colony there is nothing to compare with: the line is
+    // taken as meant.
+    answer.act = LineAnswer::Act::kOpen;
+  }
+  return answer;
+}
+
+}  // namespace session

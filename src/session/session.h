@@ -1,0 +1,170 @@
+#pragma once
+// The player's road, written once for the window and for `colony`: the
+// project file being worked on, glue, glue and run (each game started is
+// watched for until its window is shown), and a line number the game gave
+// found again in its module, with the question whether it may have moved.
+// Each front end reads its input its own way and shows what it is handed
+// its own way; what is done, and the words, are the same.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "colony/locator.h"
+#include "game/watcher.h"
+#include "platform/desktop.h"
+#include "platform/error.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "project/project_file.h"
+
+namespace session {
+
+// Starting the game: the shell on Windows (ShellLauncher), a stand-in in
+// the tests.
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // As game::LaunchGame: the game's process, nullptr when the shell started
+  // none of its own.
+  virtual platform::Result<std::unique_ptr<platform::Process>> Launch(
+      platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
+      const std::string& opponentPath) = 0;
+};
+
+// game::LaunchGame. Windows only.
+class ShellLauncher final : public Launcher {
+ public:
+  platform::Result<std::unique_ptr<platform::Process>> Launch(
+      platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
+      const std::string& opponentPath) override;
+};
+
+// A game to start on the freshly glued colony, with the paths as the front
+// end read them.
+struct GameStart {
+  platform::WindowId owner = platform::kNoWindow;  // the window starting it, if any
+  std::string game;
+  std::string opponent;
+  // The path the game is handed for the colony glued at the given path,
+  // or why it cannot be handed; unset: that path as it stands.
+  std::function<platform::Result<std::string>(const std::string& glued)> colonyForGame;
+};
+
+// What to do with a line number of the glued colony.
+struct LineAnswer {
+  enum class Act {
+    kNoLine,       // 0 or less: lines are numbered from 1, nothing is looked for
+    kFailed,       // a module could not be read: say error
+    kNotFound,     // say NotFound
+    kOpen,         // open location's module at its line
+    kAskThenOpen,  // the line may have moved: ask Question, then open on yes
+  };
+  Act act = Act::kNoLine;
+  std::int32_t line = 0;
+  colony::LocatedLine located;           // kNotFound, kOpen, kAskThenOpen
+  std::optional<platform::Error> error;  // kFailed
+
+  // "Строка 9 не найдена: в колонии 8 строк", or the stale cause in its
+  // place. The converters as colony::DescribeStale takes them.
+  template <class Text, class FromUtf8, class FromAnsi>
+  Text NotFound(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
+    return colony::DescribeNotFound<Text>(line, located, fromUtf8, fromAnsi);
+  }
+  // "Номер строки мог устареть: <cause>.\n\nОткрыть модуль всё равно?"
+  template <class Text, class FromUtf8, class FromAnsi>
+  Text Question(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
+    Text out = fromUtf8("Номер строки мог устареть: ");
+    out += colony::DescribeStale<Text>(*located.stale, fromUtf8, fromAnsi);
+    out += fromUtf8(".\n\nОткрыть модуль всё равно?");
+    return out;
+  }
+  // "<cause>, номер строки мог устареть": the same doubt, told rather than
+  // asked, for any stale line (the colony missing too).
+  template <class Text, class FromUtf8, class FromAnsi>
+  Text Warning(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
+    Text out = colony::DescribeStale<Text>(*located.stale, fromUtf8, fromAnsi);
+    out += fromUtf8(", номер строки мог устареть");
+    return out;
+  }
+};
+
+class Session {
+ public:
+  // A session that starts no game: it opens, saves, glues and finds lines.
+  Session() = default;
+  // desktop: the windows the watches look among; launcher: how games start.
+  Session(platform::Desktop& desktop, Launcher& launcher)
+      : desktop_(&desktop), launcher_(&launcher) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The project file worked on, ANSI bytes: none until one is opened or
+  // saved (or named, as colony names it from its command line).
+  const std::optional<std::string>& ProjectPath() const { return projectPath_; }
+  void SetProjectPath(std::string path) { projectPath_ = std::move(path); }
+  // What the window's caption shows and the colony is named after: the
+  // project path, or project::kDefaultTitle while there is none.
+  std::string Caption() const;
+
+  // Open project: the file read and checked whole; a good one becomes the
+  // project file, a bad one changes nothing.
+  platform::Result<project::ProjectData> Open(const std::string& path);
+  // Save project (askName: Save as, the name asked for whatever the
+  // caption) as project::SaveProject and SaveProjectAs save it; the file
+  // written becomes the project file.
+  platform::Result<std::optional<std::string>> Save(
+      const project::ProjectData& state, bool askName,
+      const std::function<std::optional<std::string>()>& ask);
+
+  // The modules glued into the colony named after the caption; its path.
+  platform::Result<std::string> Glue(const std::vector<std::string>& modules);
+
+  // Glue, then start the game on the colony, then watch for its window
+  // beside every game still watched for (a session made with a desktop and
+  // a launcher only). Nothing is started when the glue
+  // fails, and nothing is watched when the start fails. The window's timer
+  // change: kStart when no watch waited before.
+  platform::Result<game::TimerChange> GlueAndRun(const std::vector<std::string>& modules,
+                                                 const GameStart& start);
+  // One beat of the watcher's timer.
+  game::TimerChange Tick();
+  // The timer could not be started, or the window closes: every watch is
+  // forgotten.
+  void StopWatching() { watcher_.Stop(); }
+  std::size_t GamesWatched() const { return watcher_.waiting(); }
+
+  // colony run: glue and run one game, then wait for its window as
+  // game::WatchFor waits, beating on clock; a wait of zero never runs out.
+  // The colony's path as the game was handed it, and how the watch ended.
+  struct Ran {
+    std::string colony;
+    game::Watched watched;
+  };
+  platform::Result<Ran> GlueRunAndWait(const std::vector<std::string>& modules,
+                                       const GameStart& start, std::chrono::milliseconds wait,
+                                       game::Clock& clock);
+
+  // Line line of the colony glued for this project, found in modules as
+  // they are now, and whether the colony still is their bytes up to it.
+  LineAnswer FindLine(std::int32_t line, const std::vector<std::string>& modules) const;
+
+ private:
+  struct Started {
+    std::string colony;
+    std::unique_ptr<platform::Process> game;
+    std::vector<platform::WindowId> before;
+  };
+  platform::Result<Started> GlueAndStart(const std::vector<std::string>& modules,
+                                         const GameStart& start);
+
+  platform::Desktop* desktop_ = nullptr;
+  Launcher* launcher_ = nullptr;
+  std::optional<std::string> projectPath_;
+  game::Watcher watcher_;
+};
+
+}  // namespace session

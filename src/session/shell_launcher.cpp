@@ -1,0 +1,12 @@
+#include "game/launcher.h"
+#include "session/session.h"
+
+namespace session {
+
+platform::Result<std::unique_ptr<platform::Process>> ShellLauncher::Launch(
+    platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
+    const std::string& opponentPath) {
+  return game::LaunchGame(owner, gamePath, colonyPath, opponentPath);
+}
+
+}  // namespace session
