@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "colony/locator.h"
@@ -103,7 +104,7 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // The project file worked on, ANSI bytes: none until one is opened or
-  // saved (or named, as colony names it from its command line).
+  // saved, or named here without being opened.
   const std::optional<std::string>& ProjectPath() const { return projectPath_; }
   void SetProjectPath(std::string path) { projectPath_ = std::move(path); }
   // What the window's caption shows and the colony is named after: the
@@ -125,9 +126,9 @@ class Session {
 
   // Glue, then start the game on the colony, then watch for its window
   // beside every game still watched for (a session made with a desktop and
-  // a launcher only). Nothing is started when the glue
-  // fails, and nothing is watched when the start fails. The window's timer
-  // change: kStart when no watch waited before.
+  // a launcher only). Nothing is started when the glue fails, and nothing
+  // is watched when the start fails. The window's timer change: kStart
+  // when no watch waited before.
   platform::Result<game::TimerChange> GlueAndRun(const std::vector<std::string>& modules,
                                                  const GameStart& start);
   // One beat of the watcher's timer.
