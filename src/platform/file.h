@@ -42,6 +42,9 @@ struct FileTime {
 class AtomicFile;
 class File;
 namespace detail {
+// Copies the rest of in to out inside the kernel where the system can;
+// nullopt where it cannot for these files, and the caller copies through
+// memory from where the kernel left off. For ChunkReader::CopyTo only.
 std::optional<Status> KernelCopy(File& in, File& out);
 }  // namespace detail
 
