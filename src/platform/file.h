@@ -110,7 +110,8 @@ class File {
   FileTime modified_;
   FileTime changed_;
 #ifdef _WIN32
-  void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
+  // None held: nullptr, as UniqueHandle holds none (owners_win32.h).
+  void* handle_ = nullptr;
 #else
   int fd_ = -1;
 #endif

@@ -69,7 +69,11 @@ std::string ReasonFor(DWORD err, const std::string& path) {
   return ReasonFor(err);
 }
 
-bool IsValid(void* h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+// A File's handle follows UniqueHandle's rule (owners_win32.h): nullptr
+// when it holds none, and neither nullptr nor INVALID_HANDLE_VALUE, which
+// CreateFileW fails with, is a handle.
+bool IsValid(HANDLE h) { return owners::HandleTraits::IsValid(h); }
+constexpr HANDLE kNoHandle = owners::HandleTraits::Invalid();
 
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info{};
@@ -203,7 +207,7 @@ bool MoveOver(HANDLE h, const std::wstring& target) {
 struct GuardedFile {
   bool used = false;
   bool takenByHandler = false;
-  HANDLE handle = nullptr;
+  HANDLE handle = kNoHandle;
   std::wstring path;
 };
 std::mutex guardedMutex;
@@ -330,8 +334,7 @@ Status File::Flush() {
 
 Status File::Close() {
   if (!IsValid(handle_)) return Ok{};
-  HANDLE h = handle_;
-  handle_ = INVALID_HANDLE_VALUE;
+  const HANDLE h = std::exchange(handle_, kNoHandle);
   if (!CloseHandle(h)) return LastFailure();
   return Ok{};
 }
@@ -391,7 +394,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
       // Setting the state it has already changes nothing, and tells
       // whether it can be cleared at Commit.
       if (onClose && !SetDeleteOnClose(file.handle_, true)) {
-        CloseHandle(std::exchange(file.handle_, INVALID_HANDLE_VALUE));
+        CloseHandle(std::exchange(file.handle_, kNoHandle));
         onClose = false;
         --attempt;
         continue;
@@ -440,7 +443,7 @@ Status AtomicFile::Commit(Durability durability) {
   temp_.clear();
   if (!Unguard(std::exchange(guard_, -1))) {
     // Interrupted meanwhile: the console's handler has closed the file.
-    file_.handle_ = INVALID_HANDLE_VALUE;
+    file_.handle_ = kNoHandle;
     return Ok{};
   }
   // The move goes to the disk with the file's own metadata, as
@@ -454,7 +457,7 @@ void AtomicFile::Discard() noexcept {
   done_ = true;
   if (!Unguard(std::exchange(guard_, -1))) {
     // The console's handler has closed and removed the file.
-    file_.handle_ = INVALID_HANDLE_VALUE;
+    file_.handle_ = kNoHandle;
     temp_.clear();
     return;
   }
