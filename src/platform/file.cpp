@@ -1,10 +1,12 @@
 // What files need beyond open, read and write, the same on every system.
 #include "platform/file.h"
 
+#include <cassert>
 #include <random>
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/reasons.h"
 
 namespace platform {
 namespace {
@@ -91,21 +93,35 @@ Status ChunkReader::CopyTo(File& in, File& out) {
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : target_(std::move(other.target_)),
+    : target_(other.target_),
       file_(std::move(other.file_)),
+      state_(std::exchange(other.state_, State::kNone)),
       temp_(std::exchange(other.temp_, {})),
       guard_(std::exchange(other.guard_, -1)),
-      done_(std::exchange(other.done_, true)),
 #ifdef _WIN32
-      deletePending_(std::exchange(other.deletePending_, false)),
       deleteOnClose_(std::exchange(other.deleteOnClose_, false)) {
 }
 #else
-      folder_(std::exchange(other.folder_, -1)) {
+      folder_(std::move(other.folder_)) {
 }
 #endif
 
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+  if (Open()) Discard();
+}
+
+Status AtomicFile::Commit(Durability durability) {
+  if (!Open()) {
+    assert(false && "AtomicFile::Commit without a temporary file to commit");
+    return Error{"", target_, reason::kUnexpected};
+  }
+  return MoveOverTarget(durability);
+}
+
+void AtomicFile::Discard() noexcept {
+  assert(Open() && "AtomicFile::Discard without a temporary file to discard");
+  if (Open()) Remove();
+}
 
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
   auto file = File::OpenRead(path);

@@ -42,6 +42,9 @@ struct FileTime {
 class AtomicFile;
 class File;
 namespace detail {
+// Copies the rest of in to out inside the kernel where the system can;
+// nullopt where it cannot for these files, and the caller copies through
+// memory from where the kernel left off. For ChunkReader::CopyTo only.
 std::optional<Status> KernelCopy(File& in, File& out);
 }  // namespace detail
 
@@ -107,7 +110,8 @@ class File {
   FileTime modified_;
   FileTime changed_;
 #ifdef _WIN32
-  void* handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
+  // None held: nullptr, as UniqueHandle holds none (owners_win32.h).
+  void* handle_ = nullptr;
 #else
   int fd_ = -1;
 #endif
@@ -174,6 +178,24 @@ class ChunkReader {
 // never a link), which GuardTemporaryFiles has removed when the process is
 // interrupted.
 //
+// Its states, and what moves it from one to the next:
+//
+//   kNone --Create--> kAnonymous --Commit names it--+
+//     |                   |                          v
+//     +------Create-------|--------------------->  kNamed --Commit moves it--> kCommitted
+//                         |                        |   |
+//                  Discard|                 Discard|   |Discard, once the console's
+//                         v                        |   |handler took it (Windows)
+//                     kDiscarded <-----------------+   +--> kTakenByHandler
+//
+// Discard is what the destructor does, and what Commit does when the file
+// cannot be closed or moved over target; a Commit that fails to flush or
+// to name the file leaves it as it was, to be tried again. A move hands the
+// file and its state on and leaves kNone behind. Commit and Discard are
+// taken from kAnonymous and kNamed only: from any other state they are the
+// caller's mistake, which asserts, and Commit refuses it
+// (reason::kUnexpected) without touching target.
+//
 // Errors name target, except that a folder in which no file may be
 // created is named itself (reason::kCannotCreateInFolder).
 class AtomicFile {
@@ -187,6 +209,23 @@ class AtomicFile {
     kDurable,
   };
 
+  enum class State {
+    // No temporary file: not made yet, or gone with a move.
+    kNone,
+    // Nothing of it outlives the process: on Linux it has no name; on
+    // Windows the system deletes it when it is closed.
+    kAnonymous,
+    // A name in target's folder that this AtomicFile removes, and
+    // GuardTemporaryFiles' handler too where one of its places was free.
+    kNamed,
+    // Moved over target.
+    kCommitted,
+    // Removed, target untouched.
+    kDiscarded,
+    // Windows: closed and removed by the console's handler (GuardTemporaryFiles).
+    kTakenByHandler,
+  };
+
   static Result<AtomicFile> Create(const std::string& target);
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
@@ -195,31 +234,44 @@ class AtomicFile {
   ~AtomicFile();
 
   File& file() { return file_; }
+  State state() const { return state_; }
+  // kAnonymous or kNamed to kCommitted.
   Status Commit(Durability durability);
 
  private:
   AtomicFile() = default;
-  // Removes what is left of the temporary file once it is of no use.
+  // Whether there is a temporary file to commit or discard.
+  bool Open() const { return state_ == State::kAnonymous || state_ == State::kNamed; }
+  // kAnonymous or kNamed to kDiscarded (Windows: or kTakenByHandler):
+  // removes what is left of the temporary file once it is of no use.
   void Discard() noexcept;
+  // What each system does for Commit and Discard, from kAnonymous or kNamed.
+  Status MoveOverTarget(Durability durability);
+  void Remove() noexcept;
+#ifdef _WIN32
+  // Frees the file's place among the handler's; false when the handler
+  // has closed and removed it already (its handle is then forgotten).
+  bool TakeBackFromHandler() noexcept;
+#endif
 
   std::string target_;
   File file_;
-  // The temporary file's own name while it has one that must be removed;
-  // empty when it has none (anonymous, committed or moved from).
+  State state_ = State::kNone;
+  // The temporary file's name in target's folder, once it has one (Linux:
+  // kNamed only; Windows: from its creation); empty once it is gone.
   std::string temp_;
-  // Its place among the files GuardTemporaryFiles removes; -1 for none.
+  // kNamed: its place among the files GuardTemporaryFiles removes; -1 for
+  // none.
   int guard_ = -1;
-  // Nothing left to remove: committed, or moved from.
-  bool done_ = false;
 #ifdef _WIN32
-  // Marked for deletion, so the system removes it when it is closed.
-  bool deletePending_ = false;
-  // Marked so by the handle's delete-on-close state, set at its creation.
+  // kAnonymous: made so by the handle's delete-on-close state, set at its
+  // creation, rather than by a mark for deletion set after it.
   bool deleteOnClose_ = false;
 #else
-  // Target's folder (O_PATH): the temporary file is made, named, moved and
-  // removed relative to it, so its name never makes a path too long.
-  int folder_ = -1;
+  // Target's folder (O_PATH), closed with the AtomicFile: the temporary
+  // file is made, named, moved and removed relative to it, so its name
+  // never makes a path too long.
+  File folder_;
 #endif
 };
 

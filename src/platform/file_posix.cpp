@@ -287,26 +287,30 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   atomic.target_ = target;
   atomic.file_.shownAs_ = target;
   const std::string prefix = detail::FolderPrefix(target);
-  atomic.folder_ = ::open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (atomic.folder_ < 0) {
+  const int folder =
+      ::open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Error{"", target, reason::kPathNotFound};
     return Error{"", target, ReasonFor(errno)};
   }
+  atomic.folder_.fd_ = folder;
   File& file = atomic.file_;
   if (!detail::NamedTemporaryFilesForced()) {
     do {
-      file.fd_ = ::openat(atomic.folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      file.fd_ = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     } while (file.fd_ < 0 && errno == EINTR);
     if (file.fd_ < 0 && !NoAnonymousFiles(errno)) return CreationFailure(errno, target);
     if (file.fd_ >= 0 && !Linkable(file.fd_)) file.Close();
+    if (file.fd_ >= 0) atomic.state_ = State::kAnonymous;
   }
   for (int attempt = 1; file.fd_ < 0; ++attempt) {
     InterruptionsBlocked blocked;
     std::string name = detail::TemporaryName();
-    file.fd_ = ::openat(atomic.folder_, name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file.fd_ =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file.fd_ >= 0) {
-      atomic.guard_ = Guard(atomic.folder_, name);
+      atomic.state_ = State::kNamed;
+      atomic.guard_ = Guard(folder, name);
       atomic.temp_ = std::move(name);
     } else if (errno != EINTR && (errno != EEXIST || attempt >= detail::kTemporaryNameTries)) {
       return CreationFailure(errno, target);
@@ -318,7 +322,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   return atomic;
 }
 
-Status AtomicFile::Commit(Durability durability) {
+Status AtomicFile::MoveOverTarget(Durability durability) {
   const bool durable = durability == Durability::kDurable;
   if (durable) {
     if (auto flushed = file_.Flush(); !flushed) return flushed;
@@ -327,21 +331,24 @@ Status AtomicFile::Commit(Durability durability) {
     // From the name given here to the move over target no signal comes in
     // between: a name left behind could only be one SIGKILL's.
     InterruptionsBlocked blocked;
-    if (temp_.empty()) {
+    if (state_ == State::kAnonymous) {
       const std::string anonymous = ProcPath(file_.fd_);
-      for (int attempt = 1; temp_.empty(); ++attempt) {
+      for (int attempt = 1; state_ == State::kAnonymous; ++attempt) {
         std::string name = detail::TemporaryName();
-        if (::linkat(AT_FDCWD, anonymous.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, anonymous.c_str(), folder_.fd_, name.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+          state_ = State::kNamed;
           temp_ = std::move(name);
-        else if (errno != EEXIST || attempt >= detail::kTemporaryNameTries)
+        } else if (errno != EEXIST || attempt >= detail::kTemporaryNameTries) {
           return CreationFailure(errno, target_);
+        }
       }
     }
     if (auto closed = file_.Close(); !closed) {
       Discard();
       return closed;
     }
-    if (::renameat(folder_, temp_.c_str(), folder_, BaseName(target_).c_str()) != 0) {
+    if (::renameat(folder_.fd_, temp_.c_str(), folder_.fd_, BaseName(target_).c_str()) != 0) {
       const int err = errno;
       Discard();
       return Error{"", target_, ReasonFor(err, target_)};
@@ -349,13 +356,13 @@ Status AtomicFile::Commit(Durability durability) {
     Unguard(guard_);
     guard_ = -1;
     temp_.clear();
-    done_ = true;
+    state_ = State::kCommitted;
   }
   if (durable) {
     // The new name lasts once the folder holding it is on the disk. The file
     // is in place already; a folder that cannot be flushed (some file
     // systems refuse) leaves it as durable as that system allows.
-    const int folder = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::openat(folder_.fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
       ::fsync(folder);
       ::close(folder);
@@ -364,20 +371,14 @@ Status AtomicFile::Commit(Durability durability) {
   return Ok{};
 }
 
-void AtomicFile::Discard() noexcept {
-  if (!done_) {
-    InterruptionsBlocked blocked;
-    file_.Close();
-    if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
-    Unguard(guard_);
-    guard_ = -1;
-    temp_.clear();
-    done_ = true;
-  }
-  if (folder_ >= 0) {
-    ::close(folder_);
-    folder_ = -1;
-  }
+void AtomicFile::Remove() noexcept {
+  InterruptionsBlocked blocked;
+  file_.Close();
+  if (state_ == State::kNamed) ::unlinkat(folder_.fd_, temp_.c_str(), 0);
+  Unguard(guard_);
+  guard_ = -1;
+  temp_.clear();
+  state_ = State::kDiscarded;
 }
 
 void GuardTemporaryFiles() {

@@ -1,19 +1,14 @@
 #pragma once
 // What file.cpp needs of the system beside File itself, and what the
 // systems' own files share; file_posix.cpp and file_win32.cpp implement the
-// rest. Not for use outside the platform layer.
-#include <optional>
+// rest (and detail::KernelCopy, declared in file.h beside File, whose
+// friend it is). Not for use outside the platform layer.
 #include <string>
 
 #include "platform/file.h"
 #include "platform/reasons.h"
 
 namespace platform::detail {
-
-// Copies the rest of in to out inside the kernel where the system can;
-// nullopt where it cannot for these files, and the caller copies through
-// memory from where the kernel left off.
-std::optional<Status> KernelCopy(File& in, File& out);
 
 // The folder part of path, with its last separator ("" for a bare name),
 // ready to have a file name appended.

@@ -22,16 +22,6 @@
 #include "platform/reasons.h"
 
 namespace platform {
-
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return {};
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  full.resize(length < needed ? length : 0);
-  return full;
-}
-
 namespace {
 
 std::string ReasonFor(DWORD err) {
@@ -78,7 +68,11 @@ std::string ReasonFor(DWORD err, const std::string& path) {
   return ReasonFor(err);
 }
 
-bool IsValid(void* h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+// A File's handle follows UniqueHandle's rule (owners_win32.h): nullptr
+// when it holds none, and neither nullptr nor INVALID_HANDLE_VALUE, which
+// CreateFileW fails with, is a handle.
+bool IsValid(HANDLE h) { return owners::HandleTraits::IsValid(h); }
+constexpr HANDLE kNoHandle = owners::HandleTraits::Invalid();
 
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info{};
@@ -207,12 +201,11 @@ bool MoveOver(HANDLE h, const std::wstring& target) {
 
 // The temporary files that could not be marked for deletion, for the
 // console's handler, which runs on a thread of its own: their open handles
-// and system paths. takenByHandler tells an AtomicFile that the handler
-// has closed its file.
+// and system paths. A place taken by the handler tells its AtomicFile that
+// the handler has closed its file.
 struct GuardedFile {
-  bool used = false;
-  bool takenByHandler = false;
-  HANDLE handle = nullptr;
+  enum class Place { kFree, kGuarded, kTakenByHandler } place = Place::kFree;
+  HANDLE handle = kNoHandle;
   std::wstring path;
 };
 std::mutex guardedMutex;
@@ -223,8 +216,8 @@ GuardedFile guardedFiles[8];
 int Guard(HANDLE h, std::wstring path) {
   const std::lock_guard lock(guardedMutex);
   for (int i = 0; i < static_cast<int>(std::size(guardedFiles)); ++i) {
-    if (guardedFiles[i].used) continue;
-    guardedFiles[i] = GuardedFile{true, false, h, std::move(path)};
+    if (guardedFiles[i].place != GuardedFile::Place::kFree) continue;
+    guardedFiles[i] = GuardedFile{GuardedFile::Place::kGuarded, h, std::move(path)};
     return i;
   }
   return -1;
@@ -235,7 +228,7 @@ int Guard(HANDLE h, std::wstring path) {
 bool Unguard(int place) {
   if (place < 0) return true;
   const std::lock_guard lock(guardedMutex);
-  const bool ours = !guardedFiles[place].takenByHandler;
+  const bool ours = guardedFiles[place].place != GuardedFile::Place::kTakenByHandler;
   guardedFiles[place] = GuardedFile{};
   return ours;
 }
@@ -244,11 +237,11 @@ BOOL WINAPI RemoveGuardedFiles(DWORD event) {
   {
     const std::lock_guard lock(guardedMutex);
     for (GuardedFile& guarded : guardedFiles) {
-      if (!guarded.used || guarded.takenByHandler) continue;
+      if (guarded.place != GuardedFile::Place::kGuarded) continue;
       // Share mode 0: the file cannot be deleted by name while it is open.
       CloseHandle(guarded.handle);
       DeleteFileW(guarded.path.c_str());
-      guarded.takenByHandler = true;
+      guarded.place = GuardedFile::Place::kTakenByHandler;
     }
   }
   // Ctrl+C and Ctrl+Break end the process with the status Windows gives it
@@ -339,8 +332,7 @@ Status File::Flush() {
 
 Status File::Close() {
   if (!IsValid(handle_)) return Ok{};
-  HANDLE h = handle_;
-  handle_ = INVALID_HANDLE_VALUE;
+  const HANDLE h = std::exchange(handle_, kNoHandle);
   if (!CloseHandle(h)) return LastFailure();
   return Ok{};
 }
@@ -400,7 +392,7 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
       // Setting the state it has already changes nothing, and tells
       // whether it can be cleared at Commit.
       if (onClose && !SetDeleteOnClose(file.handle_, true)) {
-        CloseHandle(std::exchange(file.handle_, INVALID_HANDLE_VALUE));
+        CloseHandle(std::exchange(file.handle_, kNoHandle));
         onClose = false;
         --attempt;
         continue;
@@ -414,30 +406,33 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     }
   }
   atomic.deleteOnClose_ = onClose;
-  if (onClose) {
-    atomic.deletePending_ = true;
-  } else if (!detail::NamedTemporaryFilesForced()) {
-    // The one instant the system leaves open where it cannot clear the
-    // state at Commit: between the creation and this mark.
-    atomic.deletePending_ = MarkForDeletion(file.handle_, true);
+  // The one instant the system leaves open where it cannot clear the state
+  // at Commit: between the creation and this mark.
+  const bool removedBySystem =
+      onClose || (!detail::NamedTemporaryFilesForced() && MarkForDeletion(file.handle_, true));
+  if (removedBySystem) {
+    atomic.state_ = State::kAnonymous;
+  } else {
+    atomic.state_ = State::kNamed;
+    atomic.guard_ = Guard(file.handle_, std::move(systemTemp));
   }
-  if (!atomic.deletePending_) atomic.guard_ = Guard(file.handle_, std::move(systemTemp));
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(file.handle_);
   if (!info) return file.LastFailure();
   file.id_ = IdFromInfo(*info);
   return atomic;
 }
 
-Status AtomicFile::Commit(Durability durability) {
+Status AtomicFile::MoveOverTarget(Durability durability) {
   const bool durable = durability == Durability::kDurable;
   if (durable) {
     if (auto flushed = file_.Flush(); !flushed) return flushed;
   }
-  if (deletePending_) {
+  if (state_ == State::kAnonymous) {
+    // Named from here on: kept when it is closed.
     const bool kept = deleteOnClose_ ? SetDeleteOnClose(file_.handle_, false)
                                      : MarkForDeletion(file_.handle_, false);
     if (!kept) return file_.LastFailure();
-    deletePending_ = false;
+    state_ = State::kNamed;
     deleteOnClose_ = false;
   }
   if (!MoveOver(file_.handle_, SystemPath(target_))) {
@@ -445,33 +440,35 @@ Status AtomicFile::Commit(Durability durability) {
     Discard();
     return Error{"", target_, ReasonFor(err, target_)};
   }
-  done_ = true;
+  state_ = State::kCommitted;
   temp_.clear();
-  if (!Unguard(std::exchange(guard_, -1))) {
-    // Interrupted meanwhile: the console's handler has closed the file.
-    file_.handle_ = INVALID_HANDLE_VALUE;
-    return Ok{};
-  }
+  // Interrupted meanwhile: the console's handler has closed the file.
+  if (!TakeBackFromHandler()) return Ok{};
   // The move goes to the disk with the file's own metadata, as
   // MOVEFILE_WRITE_THROUGH has MoveFileEx do it.
   if (durable) FlushFileBuffers(file_.handle_);
   return file_.Close();
 }
 
-void AtomicFile::Discard() noexcept {
-  if (done_) return;
-  done_ = true;
-  if (!Unguard(std::exchange(guard_, -1))) {
-    // The console's handler has closed and removed the file.
-    file_.handle_ = INVALID_HANDLE_VALUE;
-    temp_.clear();
+void AtomicFile::Remove() noexcept {
+  if (!TakeBackFromHandler()) {
+    state_ = State::kTakenByHandler;
     return;
   }
-  if (IsValid(file_.handle_) && !deletePending_ && !detail::NamedTemporaryFilesForced())
-    deletePending_ = MarkForDeletion(file_.handle_, true);
+  bool removedBySystem = state_ == State::kAnonymous;
+  if (IsValid(file_.handle_) && !removedBySystem && !detail::NamedTemporaryFilesForced())
+    removedBySystem = MarkForDeletion(file_.handle_, true);
   file_.Close();
-  if (!deletePending_ && !temp_.empty()) DeleteFileW(SystemPath(temp_).c_str());
+  if (!removedBySystem && !temp_.empty()) DeleteFileW(SystemPath(temp_).c_str());
   temp_.clear();
+  state_ = State::kDiscarded;
+}
+
+bool AtomicFile::TakeBackFromHandler() noexcept {
+  if (Unguard(std::exchange(guard_, -1))) return true;
+  file_.handle_ = kNoHandle;
+  temp_.clear();
+  return false;
 }
 
 void GuardTemporaryFiles() { SetConsoleCtrlHandler(RemoveGuardedFiles, TRUE); }

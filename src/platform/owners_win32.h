@@ -55,7 +55,7 @@ namespace owners {
 // Kernel calls fail with either of two values, depending on the call.
 struct HandleTraits {
   using Type = HANDLE;
-  static Type Invalid() noexcept { return nullptr; }
+  static constexpr Type Invalid() noexcept { return nullptr; }
   static bool IsValid(Type h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
   static void Release(Type h) noexcept { CloseHandle(h); }
 };

@@ -306,6 +306,60 @@ TEST(AtomicFile, FailuresNameTheTarget) {
   EXPECT_EQ(ListDir(dir.dir()), "taken.txp");
 }
 
+// An AtomicFile left with no temporary file has nothing to commit, however
+// it came to that: a Commit then is the caller's mistake, and target is
+// left as it was.
+TEST(AtomicFile, ACommitWithNothingLeftToCommitIsRefusedAndTouchesNothing) {
+  const struct {
+    const char* name;
+    bool targetIsFolder;
+    std::function<void(AtomicFile&)> leave;
+    AtomicFile::State left;
+    const char* targetHolds;
+  } cases[] = {
+      {"committed already", false,
+       [](AtomicFile& file) { ASSERT_TRUE(file.Commit(AtomicFile::Durability::kDerived)); },
+       AtomicFile::State::kCommitted, "new"},
+      {"its move failed", true,
+       [](AtomicFile& file) { ASSERT_FALSE(file.Commit(AtomicFile::Durability::kDurable)); },
+       AtomicFile::State::kDiscarded, nullptr},
+      {"moved from", false, [](AtomicFile& file) { AtomicFile taken(std::move(file)); },
+       AtomicFile::State::kNone, "old"},
+  };
+  for (bool named : {false, true}) {
+    NamedTemporaryFiles naming(named);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (named ? ", named" : ", the system's own"));
+      TempDir dir;
+      const std::string target = dir.Path("army.txp");
+      if (c.targetIsFolder)
+        std::filesystem::create_directory(target);
+      else
+        dir.Write("army.txp", "old");
+      auto file = AtomicFile::Create(target);
+      ASSERT_TRUE(file);
+      ASSERT_TRUE(file->file().Write("new", 3));
+      c.leave(*file);
+      EXPECT_EQ(file->state(), c.left);
+      for (auto durability : {AtomicFile::Durability::kDerived, AtomicFile::Durability::kDurable}) {
+#ifdef NDEBUG
+        const Status refused = file->Commit(durability);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().file, target);
+        EXPECT_EQ(refused.error().reason, "непредвиденная ошибка");
+#else
+        EXPECT_DEATH((void)file->Commit(durability), "AtomicFile::Commit without a temporary file");
+#endif
+        EXPECT_EQ(file->state(), c.left);
+        EXPECT_EQ(ListDir(dir.dir()), "army.txp");
+        if (c.targetHolds != nullptr) {
+          EXPECT_EQ(ReadFile(target), c.targetHolds);
+        }
+      }
+    }
+  }
+}
+
 TEST(File, OpenReadRefusesWhatIsNoRegularFileAndNamesIt) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path("folder.txm"));
