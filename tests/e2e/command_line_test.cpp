@@ -30,18 +30,24 @@ class CommandLine : public AppTest {
   }
 };
 
-const ProjectBytes kSaved{400,
-                          350,
-                          200,
-                          100,
-                          "Z:\\enemies\\red army.col",
-                          "C:\\games\\v.exe",
-                          "Far.lnk",
-                          {"C:\\mods\\one.txm", "C:\\mods\\two two.txm"}};
+const ProjectBytes kSaved{.height = 400,
+                          .width = 350,
+                          .left = 200,
+                          .opponent = "Z:\\enemies\\red army.col",
+                          .game = "C:\\games\\v.exe",
+                          .modules = {"C:\\mods\\one.txm", "C:\\mods\\two two.txm"}};
 
 TEST_F(CommandLine, OpensTheProjectGivenRelativeToTheCurrentFolderAndShowsItsFullPath) {
   const std::wstring project = MakeFile(L"my army.txp", kSaved.Encode());
-  MakeFile(L"other.txp", ProjectBytes{300, 400, 20, 30, "o", "g", "e", {"x.txm"}}.Encode());
+  MakeFile(L"other.txp", ProjectBytes{.height = 300,
+                                      .width = 400,
+                                      .left = 20,
+                                      .top = 30,
+                                      .opponent = "o",
+                                      .game = "g",
+                                      .editor = "e",
+                                      .modules = {"x.txm"}}
+                             .Encode());
   // Only the first argument counts.
   for (const std::vector<std::wstring>& arguments :
        {std::vector<std::wstring>{L"my army.txp"}, {L"my army.txp", L"other.txp"}, {project}}) {
@@ -72,8 +78,9 @@ TEST_F(CommandLine, OpensTheProjectGivenRelativeToTheCurrentFolderAndShowsItsFul
 
 TEST_F(CommandLine, AWindowNoMonitorShowsComesOntoTheScreenBeforeItFirstShows) {
   const RECT area = PrimaryWorkArea();
-  const ProjectBytes unplugged{480, 326, 3000, 2000, "o", "g", "e", {}};
-  const ProjectBytes partly{480, 326, -100, 50, "o", "g", "e", {}};
+  const ProjectBytes unplugged{
+      .left = 3000, .top = 2000, .opponent = "o", .game = "g", .editor = "e"};
+  const ProjectBytes partly{.left = -100, .top = 50, .opponent = "o", .game = "g", .editor = "e"};
   MakeFile(L"unplugged.txp", unplugged.Encode());
   MakeFile(L"partly.txp", partly.Encode());
   Restart({L"unplugged.txp"});

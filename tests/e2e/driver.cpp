@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include "given_path.h"
 #include "screenshot.h"
 #include "ui/ids.h"
 
@@ -42,8 +43,6 @@ void PumpOwnMessages() {
   }
 }
 
-std::wstring FromBuildPath(const char* path) { return WindowsPath(path); }
-
 // The window searches' callbacks: CALLBACK (stdcall on i686), which no
 // lambda converts to.
 struct DescendantSearch {
@@ -79,19 +78,14 @@ BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM p) {
 
 }  // namespace
 
-std::wstring WindowsPath(std::string_view path) {
-  std::wstring out = Widen(path);
-  if (!out.empty() && out[0] == L'/') out = L"Z:" + out;
-  std::replace(out.begin(), out.end(), L'/', L'\\');
-  return out;
-}
+using testing_support::GivenWidePath;
 
-std::wstring ColonyGlueExe() { return FromBuildPath(COLONY_GLUE_EXE); }
-std::wstring GameStandinExe() { return FromBuildPath(COLONY_GAME_STANDIN); }
-std::wstring EditorStandinExe() { return FromBuildPath(COLONY_EDITOR_STANDIN); }
-std::wstring LauncherStandinExe() { return FromBuildPath(COLONY_LAUNCHER_STANDIN); }
+std::wstring ColonyGlueExe() { return GivenWidePath("COLONY_GLUE_EXE"); }
+std::wstring GameStandinExe() { return GivenWidePath("COLONY_GAME_STANDIN"); }
+std::wstring EditorStandinExe() { return GivenWidePath("COLONY_EDITOR_STANDIN"); }
+std::wstring LauncherStandinExe() { return GivenWidePath("COLONY_LAUNCHER_STANDIN"); }
 std::wstring ArtifactDir() {
-  return FromBuildPath(COLONY_ARTIFACT_DIR) + L"\\cp" + std::to_wstring(GetACP());
+  return GivenWidePath("COLONY_ARTIFACT_DIR") + L"\\cp" + std::to_wstring(GetACP());
 }
 
 int PatienceFactor() {

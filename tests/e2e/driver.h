@@ -39,11 +39,8 @@ inline const Millis kPatience = 15s * PatienceFactor();
 inline std::wstring Widen(std::string_view utf8) { return platform::Utf8ToWide(utf8); }
 inline std::string Narrow(std::wstring_view wide) { return platform::WideToUtf8(wide); }
 
-// Paths handed over by the build are Unix paths when the build ran on Linux;
-// Wine shows the Unix root as drive Z:.
-std::wstring WindowsPath(std::string_view path);
-
-// The programs under test, from the build.
+// The programs under test, from the build, as the test is given them
+// (tests/support/given_path.h).
 std::wstring ColonyGlueExe();
 std::wstring GameStandinExe();
 std::wstring EditorStandinExe();

@@ -17,10 +17,20 @@ std::string Str(std::string_view bytes);
 
 // A whole file: the window's height, width, left and top, the three paths,
 // then the module count and the modules, both left out when there are none.
+// The defaults are the file most tests start from (the default size at
+// 100, 100, opponent "e.col", no game, the editor "Far.lnk", no modules),
+// so a test names only what it is about:
+//   ProjectBytes{.game = game, .modules = {Ansi(a)}}
+// (Every member has an initialiser: GCC would warn of any left out.)
 struct ProjectBytes {
-  std::int32_t height = project::kDefaultHeight, width = project::kDefaultWidth, left = 0, top = 0;
-  std::string opponent, game, editor;
-  std::vector<std::string> modules;
+  std::int32_t height = project::kDefaultHeight;
+  std::int32_t width = project::kDefaultWidth;
+  std::int32_t left = 100;
+  std::int32_t top = 100;
+  std::string opponent = "e.col";
+  std::string game{};
+  std::string editor = "Far.lnk";
+  std::vector<std::string> modules{};
   bool writeZeroCount = false;  // a count field of 0 instead of none
   std::string Encode() const;
 };

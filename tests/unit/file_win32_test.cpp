@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/owners_win32.h"
 #include "project/project_file.h"
+#include "given_path.h"
 #include "temp_dir.h"
 
 namespace {
@@ -245,13 +246,6 @@ class OwnConsole {
   bool ok_ = false;
 };
 
-// A path of the build as Wine shows it to Windows programs.
-std::wstring BuildPath(const char* path) {
-  std::wstring wide = platform::AnsiToWide(path);
-  std::replace(wide.begin(), wide.end(), L'/', L'\\');
-  return wide;
-}
-
 // The size of a temporary file of AtomicFile's in the folder, as the
 // folder lists it; nullopt when the folder holds none.
 std::optional<ULONGLONG> TemporaryFileSize(const std::string& dir) {
@@ -305,9 +299,9 @@ TEST(Interruptions, NothingIsLeftBesideTheColonyHoweverTheProcessEnds) {
       data.modules = {a, dir.Path("big.txm")};
       ASSERT_TRUE(project::SaveProjectFile(dir.Path("p.txp"), data));
       before = "a.txm big.txm p.txc p.txp";
-      commandLine = L"\"" + BuildPath(COLONY_EXE) + L"\" glue p.txp";
+      commandLine = L"\"" + testing_support::GivenWidePath("COLONY_EXE") + L"\" glue p.txp";
     } else {
-      commandLine = L"\"" + BuildPath(COLONY_TEMP_FILE_WRITER) + L"\" p.txc";
+      commandLine = L"\"" + testing_support::GivenWidePath("COLONY_TEMP_FILE_WRITER") + L"\" p.txc";
       if (c.program == Program::kNamedWriter) commandLine += L" named";
       if (c.program == Program::kWriterAtCreation) commandLine += L" created";
     }

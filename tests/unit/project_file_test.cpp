@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "error_text.h"
+#include "given_path.h"
 #include "project_bytes.h"
 #include "temp_dir.h"
 
@@ -26,7 +27,8 @@ std::string Head() {
 }
 
 TEST(ProjectFile, GoldenFileRoundTripsByteForByte) {
-  const std::string golden = ReadFile(COLONY_TEST_DATA "/golden-58.txp");
+  const std::string golden =
+      ReadFile(testing_support::GivenPath("COLONY_TEST_DATA") + "/golden-58.txp");
   ASSERT_EQ(golden.size(), 58u);
   EXPECT_EQ(EncodeProject(Golden()), golden);
   auto decoded = DecodeProject(golden, "golden.txp");

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/encoding.h"
 #include "project/project_file.h"
+#include "given_path.h"
 #include "temp_dir.h"
 #include "ui/ids.h"
 #include "ui/main_window.h"
@@ -34,14 +34,8 @@ class RecordingTimer final : public ui::WatcherTimer {
   std::vector<std::string> calls;
 };
 
-// The build's path of the game stand-in as Windows names it (the build
-// may have run on Linux, whose root Wine shows as drive Z:).
-std::string GameStandin() {
-  std::string path = COLONY_GAME_STANDIN;
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return platform::WideToAnsi(platform::Utf8ToWide(path));
-}
+// The game stand-in the test is given, as Windows names it.
+std::string GameStandin() { return testing_support::GivenPath("COLONY_GAME_STANDIN"); }
 
 class WindowWatcherTimer : public ::testing::Test {
  protected:

@@ -150,7 +150,7 @@ TEST_F(EditorBridge, FarGetsThePathAsItStandsQuotedOnlyWhereASpaceWouldSplitItSh
   // beta's full path has the spaces of the test's folder.
   std::wstring project = MakeFile(
       L"relative.txp",
-      ProjectBytes{480, 326, 100, 100, "e.col", "g.exe", Ansi(editor_), {"alpha.txm", Ansi(b_)}}
+      ProjectBytes{.game = "g.exe", .editor = Ansi(editor_), .modules = {"alpha.txm", Ansi(b_)}}
           .Encode());
   app_->Press(kNewProject);
   ChooseInDialog(kOpenProject, project);
@@ -201,11 +201,10 @@ TEST_F(FarShortcut, FindErrorLineAndTheDoubleClickStartTheShortcutsTargetEveryTi
   // alpha.txm as the project stores it, relative, without a space;
   // beta's full path has the spaces of the test's folder. The editor
   // is the project's own default.
-  const std::wstring project = MakeFile(
-      L"far.txp",
-      ProjectBytes{
-          480, 326, 100, 100, "e.col", "g.exe", Ansi(kDefaultEditor), {"alpha.txm", Ansi(b)}}
-          .Encode());
+  const std::wstring project = MakeFile(L"far.txp", ProjectBytes{.game = "g.exe",
+                                                                 .editor = Ansi(kDefaultEditor),
+                                                                 .modules = {"alpha.txm", Ansi(b)}}
+                                                        .Encode());
   app_->Press(kNewProject);
   ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{L"alpha.txm", b}));
@@ -276,7 +275,7 @@ TEST_F(EditorBridge, ANumberThatIsNotValidIsToldBeforeAnyModuleIsLookedAt) {
         kOpenProject,
         MakeFile(
             L"numbers.txp",
-            ProjectBytes{480, 326, 100, 100, "e.col", "g.exe", Ansi(editor_), c.modules}.Encode()));
+            ProjectBytes{.game = "g.exe", .editor = Ansi(editor_), .modules = c.modules}.Encode()));
     ASSERT_EQ(app_->Items().size(), c.modules.size());
     for (const std::wstring typed : {L"12a", L""}) {
       FindErrorLine(typed);
@@ -436,7 +435,8 @@ TEST_F(EditorBridge, AListReorderedSinceTheGlueNamesTheFirstModuleThatDiffers) {
   // Glued in an earlier run.
   const std::wstring project = MakeFile(
       L"army.txp",
-      ProjectBytes{480, 326, 100, 50, "e.col", "g.exe", Ansi(editor_), {Ansi(a_), Ansi(b_)}}
+      ProjectBytes{
+          .top = 50, .game = "g.exe", .editor = Ansi(editor_), .modules = {Ansi(a_), Ansi(b_)}}
           .Encode());
   const std::wstring colony = MakeFile(L"army.txc", kModuleA + kModuleB);
   app_->Press(kNewProject);

@@ -17,14 +17,12 @@ TEST_F(Projects, OpenAppendsTheModulesAndTakesGeometryPathsAndCaption) {
   std::wstring first = MakeFile(L"first.txm", "f\r\n");
   AddModule(first);
   app_->ClickItem(0);
-  ProjectBytes file{400,
-                    350,
-                    200,
-                    100,
-                    "Z:\\enemies\\red army.col",
-                    "C:\\games\\v.exe",
-                    "Far.lnk",
-                    {"C:\\mods\\one.txm", "C:\\mods\\two two.txm", "C:\\mods\\one.txm"}};
+  ProjectBytes file{.height = 400,
+                    .width = 350,
+                    .left = 200,
+                    .opponent = "Z:\\enemies\\red army.col",
+                    .game = "C:\\games\\v.exe",
+                    .modules = {"C:\\mods\\one.txm", "C:\\mods\\two two.txm", "C:\\mods\\one.txm"}};
   std::wstring project = MakeFile(L"saved project.txp", file.Encode());
 
   EXPECT_EQ(ChooseInDialog(kOpenProject, project), L"*.txp");
@@ -69,10 +67,14 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
     std::vector<std::wstring> added;
     std::wstring opponent;
   };
-  ProjectBytes zeroCount{480, 326, 10, 20, "", "g.exe", "", {}, true};
-  ProjectBytes emptyPaths{480, 326, 10, 20, "", "", "", {"m.txm"}};
+  ProjectBytes zeroCount{
+      .left = 10, .top = 20, .opponent = "", .game = "g.exe", .editor = "", .writeZeroCount = true};
+  ProjectBytes emptyPaths{
+      .left = 10, .top = 20, .opponent = "", .editor = "", .modules = {"m.txm"}};
   std::string zeroByte =
-      ProjectBytes{480, 326, 10, 20, std::string("ab\0cd", 5), "g", "e", {}}.Encode();
+      ProjectBytes{
+          .left = 10, .top = 20, .opponent = std::string("ab\0cd", 5), .game = "g", .editor = "e"}
+          .Encode();
   const Case cases[] = {
       {"a count of 0", zeroCount.Encode(), {}, L""},
       {"empty paths", emptyPaths.Encode(), {L"m.txm"}, L""},
@@ -92,15 +94,22 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
 }
 
 TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
-  std::wstring here =
-      MakeFile(L"here.txp", ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode());
-  std::wstring there =
-      MakeFile(L"there.txp", ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode());
+  std::wstring here = MakeFile(
+      L"here.txp", ProjectBytes{.left = 200, .opponent = "o", .game = "g", .editor = "e"}.Encode());
+  std::wstring there = MakeFile(L"there.txp", ProjectBytes{.height = 300,
+                                                           .width = 400,
+                                                           .left = 20,
+                                                           .top = 30,
+                                                           .opponent = "o",
+                                                           .game = "g",
+                                                           .editor = "e"}
+                                                  .Encode());
   ChooseInDialog(kOpenProject, here);
   // Saved from the window at 200, 100 with size 326 x 480.
   app_->Press(kSaveProject);
   app_->Sync();
-  EXPECT_EQ(ReadBytes(here), (ProjectBytes{480, 326, 200, 100, "o", "g", "e", {}}.Encode()));
+  EXPECT_EQ(ReadBytes(here),
+            (ProjectBytes{.left = 200, .opponent = "o", .game = "g", .editor = "e"}.Encode()));
   ChooseInDialog(kOpenProject, there);
   RECT bounds = app_->Bounds();
   RECT wanted = Rect(20, 30, 400, 300);
@@ -121,17 +130,25 @@ TEST_F(Projects, AWindowNoMonitorShowsComesOntoTheScreenAndOneShownInPartStaysEx
     RECT wanted;
   } cases[] = {
       {"saved on a second monitor since unplugged",
-       {480, 326, 3000, 2000, "o", "g", "e", {}},
+       {.left = 3000, .top = 2000, .opponent = "o", .game = "g", .editor = "e"},
        Rect(right - 326, bottom - 480, 326, 480)},
       {"far up and to the left",
-       {480, 326, -5000, -5000, "o", "g", "e", {}},
+       {.left = -5000, .top = -5000, .opponent = "o", .game = "g", .editor = "e"},
        Rect(area.left, area.top, 326, 480)},
-      {"larger than the screen, far away", {3000, 4000, 5000, 5000, "o", "g", "e", {}}, area},
+      {"larger than the screen, far away",
+       {.height = 3000,
+        .width = 4000,
+        .left = 5000,
+        .top = 5000,
+        .opponent = "o",
+        .game = "g",
+        .editor = "e"},
+       area},
       {"partly shown on the left",
-       {480, 326, -100, 50, "o", "g", "e", {}},
+       {.left = -100, .top = 50, .opponent = "o", .game = "g", .editor = "e"},
        Rect(-100, 50, 326, 480)},
       {"partly shown at the bottom right",
-       {480, 326, right - 20, bottom - 20, "o", "g", "e", {}},
+       {.left = right - 20, .top = bottom - 20, .opponent = "o", .game = "g", .editor = "e"},
        Rect(right - 20, bottom - 20, 326, 480)},
   };
   // Opened in turn, and again: the window comes where it came the first
@@ -167,14 +184,12 @@ TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
   ExpectNoDialog();
   EXPECT_EQ(app_->Caption(), project);
   RECT r = app_->Bounds();
-  EXPECT_EQ(ReadBytes(project), (ProjectBytes{r.bottom - r.top,
-                                              r.right - r.left,
-                                              r.left,
-                                              r.top,
-                                              "e.col",
-                                              Ansi(kDefaultGame),
-                                              Ansi(kDefaultEditor),
-                                              {}}
+  EXPECT_EQ(ReadBytes(project), (ProjectBytes{.height = r.bottom - r.top,
+                                              .width = r.right - r.left,
+                                              .left = r.left,
+                                              .top = r.top,
+                                              .game = Ansi(kDefaultGame),
+                                              .editor = Ansi(kDefaultEditor)}
                                      .Encode()));
 }
 

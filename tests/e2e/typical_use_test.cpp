@@ -87,9 +87,14 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   EXPECT_EQ(ChooseInDialog(kSaveProject, project), L"*.txp");
   EXPECT_EQ(app_->Caption(), project);
   RECT r = app_->Bounds();
-  ProjectBytes expected{
-      r.bottom - r.top, r.right - r.left, r.left,       r.top,
-      Ansi(opponent),   Ansi(game),       Ansi(editor), {Ansi(a), Ansi(b), Ansi(c)}};
+  ProjectBytes expected{.height = r.bottom - r.top,
+                        .width = r.right - r.left,
+                        .left = r.left,
+                        .top = r.top,
+                        .opponent = Ansi(opponent),
+                        .game = Ansi(game),
+                        .editor = Ansi(editor),
+                        .modules = {Ansi(a), Ansi(b), Ansi(c)}};
   EXPECT_EQ(ReadBytes(project), expected.Encode());
 
   // A later Save writes to the same file without asking.
@@ -132,14 +137,9 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
 TEST_F(TypicalUse, GlueAndRunAgainWhileTheGamesStayOpenRewritesTheColonyAndShowsEachNewGame) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
   std::wstring c = MakeFile(L"gamma.txm", kModuleC);
-  std::wstring project = MakeFile(L"twice.txp", ProjectBytes{480,
-                                                             326,
-                                                             100,
-                                                             50,
-                                                             "e.col",
-                                                             Ansi(CopyGameStandin()),
-                                                             "Far.lnk",
-                                                             {Ansi(c), Ansi(a), Ansi(c)}}
+  std::wstring project = MakeFile(L"twice.txp", ProjectBytes{.top = 50,
+                                                             .game = Ansi(CopyGameStandin()),
+                                                             .modules = {Ansi(c), Ansi(a), Ansi(c)}}
                                                     .Encode());
   std::wstring glued = *dir_ / L"twice.txc";
   MakeFile(L"twice.txc", std::string(100000, 'x'));  // an older, longer colony

@@ -49,15 +49,10 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
   std::wstring b = MakeFile(L"beta.txm", kModuleB);
   std::wstring missing = *dir_ / L"missing module.txm";
-  std::wstring project = MakeFile(L"army.txp", ProjectBytes{480,
-                                                            326,
-                                                            100,
-                                                            100,
-                                                            "e.col",
-                                                            Ansi(CopyGameStandin()),
-                                                            "Far.lnk",
-                                                            {Ansi(a), Ansi(missing), Ansi(b)}}
-                                                   .Encode());
+  std::wstring project = MakeFile(
+      L"army.txp",
+      ProjectBytes{.game = Ansi(CopyGameStandin()), .modules = {Ansi(a), Ansi(missing), Ansi(b)}}
+          .Encode());
   std::wstring glued = MakeFile(L"army.txc", "the colony glued before");
   ChooseInDialog(kOpenProject, project);
   WindowState before = State();
@@ -84,9 +79,7 @@ TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
 
 TEST_F(Failures, AProjectPathEndingInCIsNeverOverwrittenByTheColony) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
-  std::string bytes =
-      ProjectBytes{480, 326, 100, 100, "e.col", Ansi(CopyGameStandin()), "Far.lnk", {Ansi(a)}}
-          .Encode();
+  std::string bytes = ProjectBytes{.game = Ansi(CopyGameStandin()), .modules = {Ansi(a)}}.Encode();
   std::wstring project = MakeFile(L"army.txc", bytes);
   ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Caption(), project);
@@ -109,9 +102,8 @@ TEST_F(Failures, ADeviceOrAProjectNamedInCapitalsIsRefusedAtOnce) {
   // waits for input, NUL reads as empty.
   for (const char* device : {"nul", "COM1"}) {
     SCOPED_TRACE(device);
-    std::wstring project = MakeFile(
-        L"army.txp",
-        ProjectBytes{480, 326, 100, 100, "e.col", game, "Far.lnk", {Ansi(a), device}}.Encode());
+    std::wstring project =
+        MakeFile(L"army.txp", ProjectBytes{.game = game, .modules = {Ansi(a), device}}.Encode());
     app_->Press(kNewProject);
     ChooseInDialog(kOpenProject, project);
     std::vector<std::wstring> files = FilesHere();
@@ -122,8 +114,8 @@ TEST_F(Failures, ADeviceOrAProjectNamedInCapitalsIsRefusedAtOnce) {
     ExpectErrorBox({Widen(device), L"это не обычный файл"});
   }
   // ARMY.TXC glues to ARMY.TXc, the project file itself to Windows.
-  std::wstring upper = MakeFile(
-      L"ARMY.TXC", ProjectBytes{480, 326, 100, 100, "e.col", game, "Far.lnk", {Ansi(a)}}.Encode());
+  std::wstring upper =
+      MakeFile(L"ARMY.TXC", ProjectBytes{.game = game, .modules = {Ansi(a)}}.Encode());
   const std::optional<std::string> bytes = ReadBytes(upper);
   ChooseInDialog(kOpenProject, upper);
   app_->Press(kGlueAndRun);
@@ -166,13 +158,27 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
   AddModule(MakeFile(L"one.txm", "1\r\n"));
   app_->ClickItem(0);
   app_->SetText(IDE_OPPONENT_PATH, L"enemy.col");
-  ProjectBytes good{300, 400, 20, 30, "o", "g", "e", {"m1.txm", "m2.txm"}};
+  ProjectBytes good{.height = 300,
+                    .width = 400,
+                    .left = 20,
+                    .top = 30,
+                    .opponent = "o",
+                    .game = "g",
+                    .editor = "e",
+                    .modules = {"m1.txm", "m2.txm"}};
   std::string whole = good.Encode();
   std::string head = Int32(300) + Int32(400) + Int32(20) + Int32(30);
   std::string huge = head + Int32(1024) + std::string(1024, 'o');
   std::string negative = head + Int32(-1) + "o";
-  std::string tooMany =
-      ProjectBytes{300, 400, 20, 30, "o", "g", "e", {}}.Encode() + Int32(3) + Str("m1.txm");
+  std::string tooMany = ProjectBytes{.height = 300,
+                                     .width = 400,
+                                     .left = 20,
+                                     .top = 30,
+                                     .opponent = "o",
+                                     .game = "g",
+                                     .editor = "e"}
+                            .Encode() +
+                        Int32(3) + Str("m1.txm");
   struct Case {
     const char* what;
     const wchar_t* name;
@@ -205,8 +211,7 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
 }
 
 TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
-  std::wstring project =
-      MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  std::wstring project = MakeFile(L"army.txp", ProjectBytes{}.Encode());
   ChooseInDialog(kOpenProject, project);
   std::wstring nowhere = *dir_ / L"no such game.exe";
   app_->SetText(IDE_GAME_PATH, nowhere);
@@ -233,9 +238,7 @@ TEST_F(Failures, AGameThatCannotBeStartedIsReportedAndNotWatchedFor) {
 TEST_F(Failures, AStartThatFailsShowsOurBoxAloneNamingThePath) {
   // The system shows no box of its own before ours, nor after it.
   std::wstring module = MakeFile(L"alpha.txm", kModuleA);
-  std::wstring project =
-      MakeFile(L"army.txp",
-               ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {Ansi(module)}}.Encode());
+  std::wstring project = MakeFile(L"army.txp", ProjectBytes{.modules = {Ansi(module)}}.Encode());
   ChooseInDialog(kOpenProject, project);
   const std::wstring game = *dir_ / L"no such game.exe";
   const std::wstring editor = *dir_ / L"no such editor.exe";
@@ -278,7 +281,7 @@ TEST_F(Failures, TypedTextOutsideTheCodePageIsRefusedAndChangesNothing) {
   const std::string game = Ansi(CopyGameStandin());
   const std::string editor = Ansi(CopyEditorStandin());
   const std::string saved =
-      ProjectBytes{480, 326, 100, 100, "e.col", game, editor, {Ansi(module)}}.Encode();
+      ProjectBytes{.game = game, .editor = editor, .modules = {Ansi(module)}}.Encode();
   std::wstring project = MakeFile(L"army.txp", saved);
   // Glued from the module before, and something else after it: its line 1
   // is still the module's (nothing to ask), and a new glue would show.
@@ -351,8 +354,7 @@ TEST_F(WatcherAndDialogs, TheWatcherTicksWhileAModalDialogIsOpen) {
   // A game that opens no window: the watcher polls until the lookalike
   // appears, which it does only while the dialog is open (a window that
   // came after the start and belongs to no other game).
-  std::wstring project =
-      MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  std::wstring project = MakeFile(L"army.txp", ProjectBytes{}.Encode());
   ChooseInDialog(kOpenProject, project);
   app_->SetText(IDE_GAME_PATH, CopyGameStandin());
   const struct {
@@ -395,8 +397,7 @@ TEST_F(WatcherAndDialogs, TheWatcherTicksWhileAModalDialogIsOpen) {
 TEST_F(WatcherAndDialogs, TheLookalikeProbeSeesAWatcherThatPolls) {
   // The probe of the test above must be able to fail: a polling watcher
   // does find it, sends it F2 and maximises it.
-  std::wstring project =
-      MakeFile(L"army.txp", ProjectBytes{480, 326, 100, 100, "e.col", "", "Far.lnk", {}}.Encode());
+  std::wstring project = MakeFile(L"army.txp", ProjectBytes{}.Encode());
   ChooseInDialog(kOpenProject, project);
   // A game that opens no window, so the lookalike is the only match.
   app_->SetText(IDE_GAME_PATH, CopyGameStandin());

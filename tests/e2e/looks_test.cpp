@@ -84,14 +84,11 @@ TEST_F(Looks, ScreenshotOfARussianProject) {
                                        MakeFile(L"Колонии\\Ёлки и ёжики.txm", "b\r\n"),
                                        MakeFile(L"Колонии\\флот.txm", "c\r\n")};
   // Wide enough for the whole path in the caption.
-  ProjectBytes file{400,
-                    700,
-                    100,
-                    100,
-                    Cp1251(L"C:\\Враги\\Чужая колония.col"),
-                    Cp1251(L"C:\\Игры\\Велморан\\Velmoran.exe"),
-                    Cp1251(L"C:\\Программы\\Фар менеджер\\Far.lnk"),
-                    {}};
+  ProjectBytes file{.height = 400,
+                    .width = 700,
+                    .opponent = Cp1251(L"C:\\Враги\\Чужая колония.col"),
+                    .game = Cp1251(L"C:\\Игры\\Велморан\\Velmoran.exe"),
+                    .editor = Cp1251(L"C:\\Программы\\Фар менеджер\\Far.lnk")};
   for (const std::wstring& m : modules) file.modules.push_back(Cp1251(m));
   std::wstring project = MakeFile(L"Колонии\\Армия Севера.txp", file.Encode());
   ChooseInDialog(kOpenProject, project);

@@ -1,0 +1,95 @@
+// The main window's Open project: the caption, the bounds one value at a
+// time, the paths and the modules, and a file it refuses changes nothing.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "project/module_list.h"
+#include "project/project_file.h"
+#include "project/project_state.h"
+#include "ui/main_window.h"
+
+#include "temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// Logs the window's bounds each time they change, as "h w l t".
+LRESULT CALLBACK LogBounds(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR log) {
+  if (message == WM_WINDOWPOSCHANGED) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if ((pos->flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) {
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      reinterpret_cast<std::vector<std::string>*>(log)->push_back(
+          std::to_string(r.bottom - r.top) + " " + std::to_string(r.right - r.left) + " " +
+          std::to_string(r.left) + " " + std::to_string(r.top));
+    }
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    ASSERT_TRUE(window_.Create(GetModuleHandleW(nullptr)));
+    SetWindowPos(window_.hwnd(), nullptr, 10, 20, project::kDefaultWidth, project::kDefaultHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowSubclass(window_.hwnd(), LogBounds, 0, reinterpret_cast<DWORD_PTR>(&moves_));
+  }
+  void TearDown() override {
+    DestroyWindow(window_.hwnd());
+    // Closing the window ends the message loop it would run in: the quit
+    // it posts must not end the next test's dialogs.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  std::string WriteProject(const std::string& bytes) { return folder_.Write("army.txp", bytes); }
+
+  TempDir folder_;
+  ui::MainWindow window_;
+  std::vector<std::string> moves_;
+};
+
+TEST_F(MainWindowTest, OpenSetsCaptionThenGeometryOneValueAtATimeThenPathsAndAppendsModules) {
+  const project::ProjectData data{{500, 400, 30, 40}, "e.col", "g.exe", "f.lnk", {"m1", "m2"}};
+  const std::string path = WriteProject(project::EncodeProject(data));
+  ASSERT_TRUE(window_.OpenProject(path));
+  EXPECT_EQ(moves_, (std::vector<std::string>{"500 326 10 20", "500 400 10 20", "500 400 30 20",
+                                              "500 400 30 40"}));
+  EXPECT_EQ(window_.Caption(), path);
+  EXPECT_EQ(window_.Snapshot(), data);
+
+  // Opening again appends the modules after those listed.
+  ASSERT_TRUE(window_.OpenProject(path));
+  EXPECT_EQ(project::Items(window_.Modules()), (std::vector<std::string>{"m1", "m2", "m1", "m2"}));
+
+  // A file without modules leaves the list as it is.
+  ASSERT_TRUE(window_.OpenProject(
+      WriteProject(project::EncodeProject({data.geometry, "e", "g", "f", {}}))));
+  EXPECT_EQ(window_.Modules().Count(), 4);
+}
+
+TEST_F(MainWindowTest, ABadOrMissingFileChangesNothing) {
+  const std::string broken =
+      WriteProject(project::EncodeProject({{1, 2, 3, 4}, "e", "g", "f", {"module"}}).substr(0, 40));
+  const project::ProjectData before = window_.Snapshot();
+  for (const std::string& path : {broken, folder_.Path("none.txp")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(window_.OpenProject(path));
+    EXPECT_TRUE(moves_.empty());
+    EXPECT_EQ(window_.Caption(), project::kDefaultTitle);
+    EXPECT_EQ(window_.Snapshot(), before);
+  }
+}
+
+}  // namespace
