@@ -39,6 +39,7 @@ std::wstring NameOutsideTheCodePage(const std::wstring& ending);
 // the program's own conversions.
 std::string Cp1251(const std::wstring& text);
 
+using testing_support::AnotherProject;
 using testing_support::Int32;
 using testing_support::ProjectBytes;
 using testing_support::Str;

@@ -39,15 +39,7 @@ const ProjectBytes kSaved{.height = 400,
 
 TEST_F(CommandLine, OpensTheProjectGivenRelativeToTheCurrentFolderAndShowsItsFullPath) {
   const std::wstring project = MakeFile(L"my army.txp", kSaved.Encode());
-  MakeFile(L"other.txp", ProjectBytes{.height = 300,
-                                      .width = 400,
-                                      .left = 20,
-                                      .top = 30,
-                                      .opponent = "o",
-                                      .game = "g",
-                                      .editor = "e",
-                                      .modules = {"x.txm"}}
-                             .Encode());
+  MakeFile(L"other.txp", AnotherProject({"x.txm"}).Encode());
   // Only the first argument counts.
   for (const std::vector<std::wstring>& arguments :
        {std::vector<std::wstring>{L"my army.txp"}, {L"my army.txp", L"other.txp"}, {project}}) {

@@ -158,27 +158,12 @@ TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {
   AddModule(MakeFile(L"one.txm", "1\r\n"));
   app_->ClickItem(0);
   app_->SetText(IDE_OPPONENT_PATH, L"enemy.col");
-  ProjectBytes good{.height = 300,
-                    .width = 400,
-                    .left = 20,
-                    .top = 30,
-                    .opponent = "o",
-                    .game = "g",
-                    .editor = "e",
-                    .modules = {"m1.txm", "m2.txm"}};
+  ProjectBytes good = AnotherProject({"m1.txm", "m2.txm"});
   std::string whole = good.Encode();
   std::string head = Int32(300) + Int32(400) + Int32(20) + Int32(30);
   std::string huge = head + Int32(1024) + std::string(1024, 'o');
   std::string negative = head + Int32(-1) + "o";
-  std::string tooMany = ProjectBytes{.height = 300,
-                                     .width = 400,
-                                     .left = 20,
-                                     .top = 30,
-                                     .opponent = "o",
-                                     .game = "g",
-                                     .editor = "e"}
-                            .Encode() +
-                        Int32(3) + Str("m1.txm");
+  std::string tooMany = AnotherProject().Encode() + Int32(3) + Str("m1.txm");
   struct Case {
     const char* what;
     const wchar_t* name;

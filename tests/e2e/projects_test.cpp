@@ -96,14 +96,7 @@ TEST_F(Projects, EdgeFilesOpenAsTheFormatSays) {
 TEST_F(Projects, ASavedPlaceAndSizeComeBackAfterAnotherProject) {
   std::wstring here = MakeFile(
       L"here.txp", ProjectBytes{.left = 200, .opponent = "o", .game = "g", .editor = "e"}.Encode());
-  std::wstring there = MakeFile(L"there.txp", ProjectBytes{.height = 300,
-                                                           .width = 400,
-                                                           .left = 20,
-                                                           .top = 30,
-                                                           .opponent = "o",
-                                                           .game = "g",
-                                                           .editor = "e"}
-                                                  .Encode());
+  std::wstring there = MakeFile(L"there.txp", AnotherProject().Encode());
   ChooseInDialog(kOpenProject, here);
   // Saved from the window at 200, 100 with size 326 x 480.
   app_->Press(kSaveProject);

@@ -1,5 +1,7 @@
 #include "project_bytes.h"
 
+#include <utility>
+
 namespace testing_support {
 
 std::string Int32(std::int32_t value) {
@@ -21,6 +23,17 @@ std::string ProjectBytes::Encode() const {
     for (const std::string& m : modules) out += Str(m);
   }
   return out;
+}
+
+ProjectBytes AnotherProject(std::vector<std::string> modules) {
+  return ProjectBytes{.height = 300,
+                      .width = 400,
+                      .left = 20,
+                      .top = 30,
+                      .opponent = "o",
+                      .game = "g",
+                      .editor = "e",
+                      .modules = std::move(modules)};
 }
 
 }  // namespace testing_support

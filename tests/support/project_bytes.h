@@ -35,4 +35,9 @@ struct ProjectBytes {
   std::string Encode() const;
 };
 
+// Another project, whose place, size and paths all differ from the window's
+// defaults and from ProjectBytes' (300 x 400 at 20, 30; paths "o", "g",
+// "e"): what opening it changes shows in every field.
+ProjectBytes AnotherProject(std::vector<std::string> modules = {});
+
 }  // namespace testing_support
