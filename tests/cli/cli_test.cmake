@@ -21,9 +21,10 @@ function(run expected_code)
   # inherits it under Wine (which keeps it for its own messages), and a
   # pipe would not end before the game does.
   set(err_file "${WORK}/colony-stderr.txt")
-  # colony never fails without a word. Under Wine a start that failed in
-  # Wine itself was once seen to end with status 1 and no output at all;
-  # such a start is made once more, and says so.
+  # Wine itself was seen, rarely, to fail a run: at the start, ending it
+  # with status 1 and no output at all (colony never fails without a word),
+  # and as it ended, with glibc's "Inconsistency detected by ld.so" and
+  # status 127. Such a run is made once more, and says so.
   foreach(attempt 1 2)
     if(opt_STDOUT_TO)
       execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
@@ -35,10 +36,15 @@ function(run expected_code)
     endif()
     file(READ "${err_file}" err)
     file(REMOVE "${err_file}")
-    if(code EQUAL expected_code OR NOT EMULATOR OR NOT "${out}${err}" STREQUAL "")
+    if(code EQUAL expected_code OR NOT EMULATOR OR attempt EQUAL 2)
+      break()
+    elseif("${out}${err}" STREQUAL "")
+      message(STATUS "colony ${ARGN}: exit ${code} with no output at all under Wine; once more")
+    elseif(err MATCHES "(^|\n)Inconsistency detected by ld\\.so")
+      message(STATUS "colony ${ARGN}: exit ${code}, glibc's loader failing inside Wine; once more")
+    else()
       break()
     endif()
-    message(STATUS "colony ${ARGN}: exit ${code} with no output at all under Wine; once more")
   endforeach()
   string(REPLACE "\r\n" "\n" out "${out}")
   string(REPLACE "\r\n" "\n" err "${err}")
