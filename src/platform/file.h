@@ -297,6 +297,11 @@ void PauseAtTemporaryFileCreation(void (*pause)(bool removedOnClose));
 #endif
 }  // namespace detail
 
+// Why a call on a file or a stream failed, in the user's words, from the
+// code the system gave (POSIX: errno; Windows: GetLastError()): the same
+// reason the calls above give for it.
+std::string ReasonForSystemError(unsigned long code);
+
 // Reads a whole regular file into memory (for small files: project files);
 // a file larger than limit is refused.
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
