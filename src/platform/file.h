@@ -294,6 +294,13 @@ void ForceNamedTemporaryFiles(bool force);
 // created, before anything else is done to it; removedOnClose tells whether
 // it is created to be deleted when its handle is closed. nullptr: none.
 void PauseAtTemporaryFileCreation(void (*pause)(bool removedOnClose));
+// For tests: the nth of the calls on files this layer makes from now on
+// (n >= 1) that the fault applies to fails with the system's error code
+// error, having done nothing (a handle it closes is closed all the same);
+// error 0 cuts the nth read or write of two bytes or more to half of them.
+// Every call on files is counted, in the path the program always takes.
+// n = 0 takes the fault away. Returns whether the fault set before fell.
+bool InjectFileFault(long n, unsigned long error);
 #endif
 }  // namespace detail
 
