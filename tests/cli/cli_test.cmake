@@ -844,6 +844,9 @@ elseif(CASE STREQUAL "cyrillic")
   file(READ "${WORK}/Проект.txc" colony HEX)
   expect_eq("glued bytes" "${colony}"
             "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+  # The colony held open by a game: its Russian name comes back readable.
+  run(1 glue Проект.txp HOLDING Проект.txc none)
+  expect_eq("a colony the game holds" "${err}" "colony: Не удалось записать колонию Проект.txc: файл занят другой программой — закройте игру, которая его держит, и склейте снова\n")
   foreach(pair "3|Колонии\\армия.txm:3" "4|Колонии\\Ёлки и ёжики.txm:1" "$8|Колонии\\Ёлки и ёжики.txm:5")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 line)
