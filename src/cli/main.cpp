@@ -177,7 +177,9 @@ int main(int argc, char** argv) {
   // this program opens: /dev/null stands in, read-only, so writing the
   // answer still fails as it should.
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDONLY);
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    while (open("/dev/null", O_RDONLY) == -1 && errno == EINTR) {
+    }
   }
   // An interrupted glue leaves no temporary file, and a colony larger than
   // the file size limit is refused in one line like any failed write.

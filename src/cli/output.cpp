@@ -1,43 +1,102 @@
 #include "cli/output.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <optional>
 
+#include "platform/file.h"
 #include "platform/reasons.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
 #include "platform/encoding.h"
+#else
+#include <cerrno>
+#include <unistd.h>
 #endif
 
 namespace cli {
 namespace {
 
-bool Write(std::FILE* stream, const std::string& utf8) {
+enum class Stream { kOut, kErr };
+
 #ifdef _WIN32
-  HANDLE h = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+// Why the standard stream could not be written, from what the system said:
+// a stream that is not there, or a pipe whose reader has gone, is closed.
+std::string StreamFailure(DWORD err) {
+  switch (err) {
+    case ERROR_INVALID_HANDLE:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return platform::reason::kOutputClosed;
+    default: return platform::ReasonForSystemError(err);
+  }
+}
+
+// Writes all of utf8 to the stream; the reason when it cannot. A console
+// gets wide text, anything else (a file, a pipe) the UTF-8 bytes with CR LF
+// line ends, through the system's own calls: no C library in between turns
+// the system's error into a number of its own.
+std::optional<std::string> WriteAll(Stream stream, const std::string& utf8) {
+  const HANDLE h = GetStdHandle(stream == Stream::kErr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return platform::reason::kOutputClosed;
   DWORD mode = 0;
   if (GetConsoleMode(h, &mode)) {
     const std::wstring wide = platform::Utf8ToWide(utf8);
     DWORD written = 0;
-    return WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
-           written == wide.size();
+    if (!WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+      return StreamFailure(GetLastError());
+    if (written != wide.size()) return platform::reason::kWriteFault;
+    return std::nullopt;
   }
-#endif
-  return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size() &&
-         std::fflush(stream) == 0;
+  // Lines end as Windows' text files end them.
+  std::string text;
+  text.reserve(utf8.size() + utf8.size() / 16);
+  for (const char c : utf8) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (!WriteFile(h, p, chunk, &written, nullptr)) return StreamFailure(GetLastError());
+    if (written == 0) return platform::reason::kWriteFault;
+    p += written;
+    left -= written;
+  }
+  return std::nullopt;
 }
-
-// Why the answer could not be written: the usual cases in the user's words.
-std::string OutputFailure() {
-  switch (errno) {
-    case ENOSPC: return platform::reason::kDiskFull;
+#else
+// Why the standard stream could not be written, from errno: a stream
+// closed by the caller (main puts a read-only /dev/null in its place) or a
+// pipe whose reader has gone is closed.
+std::string StreamFailure(int err) {
+  switch (err) {
     case EPIPE:
     case EBADF: return platform::reason::kOutputClosed;
-    default: return platform::reason::ErrorCode(errno);
+    default: return platform::ReasonForSystemError(static_cast<unsigned long>(err));
   }
 }
+
+// Writes all of utf8 to the stream, again after a signal or a short write;
+// the reason when it cannot. write(2) itself, not stdio: stdio takes an
+// interrupted write for a failure.
+std::optional<std::string> WriteAll(Stream stream, const std::string& utf8) {
+  const int fd = stream == Stream::kErr ? STDERR_FILENO : STDOUT_FILENO;
+  const char* p = utf8.data();
+  std::size_t left = utf8.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return StreamFailure(errno);
+    if (n == 0) return platform::reason::kWriteFault;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+#endif
 
 }  // namespace
 
@@ -66,9 +125,9 @@ std::string Path(const std::string& ansi) {
 #endif
 }
 
-bool WriteOut(const std::string& utf8) { return Write(stdout, utf8); }
+bool WriteOut(const std::string& utf8) { return !WriteAll(Stream::kOut, utf8); }
 
-bool WriteErr(const std::string& utf8) { return Write(stderr, utf8); }
+bool WriteErr(const std::string& utf8) { return !WriteAll(Stream::kErr, utf8); }
 
 int Fail(const platform::Error& e) {
   auto same = [](const std::string& s) { return s; };
@@ -77,9 +136,9 @@ int Fail(const platform::Error& e) {
 }
 
 int Answer(const std::string& utf8) {
-  errno = 0;
-  if (WriteOut(utf8)) return 0;
-  return Fail(platform::Error{"Не удалось вывести ответ", "", OutputFailure()});
+  const std::optional<std::string> failure = WriteAll(Stream::kOut, utf8);
+  if (!failure) return 0;
+  return Fail(platform::Error{"Не удалось вывести ответ", "", *failure});
 }
 
 }  // namespace cli

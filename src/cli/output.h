@@ -17,8 +17,9 @@ std::string EscapeControls(const std::string& text);
 // them is shown escaped.
 std::string Path(const std::string& ansi);
 
-// Writes all of text, or says why not. A console gets wide text, anything
-// else (a file, a pipe) UTF-8.
+// Writes all of text, again after a signal or a short write; false when it
+// cannot. A console gets wide text, anything else (a file, a pipe) UTF-8,
+// on Windows with CR LF line ends.
 bool WriteOut(const std::string& utf8);
 bool WriteErr(const std::string& utf8);
 
@@ -26,7 +27,8 @@ bool WriteErr(const std::string& utf8);
 int Fail(const platform::Error& e);
 
 // The answer on stdout; exit code 0. An answer that does not arrive is no
-// success: then 1, after saying why.
+// success: then 1, after saying why in the words of the reasons' table
+// (a closed output, a full disk).
 int Answer(const std::string& utf8);
 
 }  // namespace cli

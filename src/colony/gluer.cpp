@@ -11,6 +11,17 @@ namespace {
 
 constexpr char kNotGlued[] = "Колония не склеена";
 constexpr char kCannotWrite[] = "Не удалось записать колонию";
+// A colony another program holds open is the game's, as a rule: the game
+// started with it is still running. Closed, it lets the colony go.
+constexpr char kCloseTheGame[] = " — закройте игру, которая его держит, и склейте снова";
+
+// The colony could not be written; told, when another program holds it,
+// with what lets the glue go on.
+platform::Error CannotWrite(const platform::Error& e) {
+  platform::Error told = e.As(kCannotWrite);
+  if (told.reason == platform::reason::kBusy) told.reason += kCloseTheGame;
+  return told;
+}
 
 }  // namespace
 
@@ -35,7 +46,7 @@ platform::Result<std::string> Glue(const std::string& projectPath,
   // previous colony into the new one.
   const std::optional<platform::FileId> earlier = platform::IdOf(glued);
   auto out = platform::AtomicFile::Create(glued);
-  if (!out) return out.error().As(kCannotWrite);
+  if (!out) return CannotWrite(out.error());
   // The glued colony is derived from the modules and made again by the next
   // glue: it is not flushed to the disk before it is moved into place.
   platform::ChunkReader reader;
@@ -47,11 +58,12 @@ platform::Result<std::string> Glue(const std::string& projectPath,
     if (auto copied = reader.CopyTo(*in, out->file()); !copied) {
       // The error names the file that failed: the module, or the colony.
       const bool reading = copied.error().file == modules[i];
-      return copied.error().As(reading ? project::kCannotReadModule : kCannotWrite);
+      if (reading) return copied.error().As(project::kCannotReadModule);
+      return CannotWrite(copied.error());
     }
   }
   if (auto committed = out->Commit(platform::AtomicFile::Durability::kDerived); !committed)
-    return committed.error().As(kCannotWrite);
+    return CannotWrite(committed.error());
   return glued;
 }
 

@@ -294,8 +294,20 @@ void ForceNamedTemporaryFiles(bool force);
 // created, before anything else is done to it; removedOnClose tells whether
 // it is created to be deleted when its handle is closed. nullptr: none.
 void PauseAtTemporaryFileCreation(void (*pause)(bool removedOnClose));
+// For tests: the nth of the calls on files this layer makes from now on
+// (n >= 1) that the fault applies to fails with the system's error code
+// error, having done nothing (a handle it closes is closed all the same);
+// error 0 cuts the nth read or write of two bytes or more to half of them.
+// Every call on files is counted, in the path the program always takes.
+// n = 0 takes the fault away. Returns whether the fault set before fell.
+bool InjectFileFault(long n, unsigned long error);
 #endif
 }  // namespace detail
+
+// Why a call on a file or a stream failed, in the user's words, from the
+// code the system gave (POSIX: errno; Windows: GetLastError()): the same
+// reason the calls above give for it.
+std::string ReasonForSystemError(unsigned long code);
 
 // Reads a whole regular file into memory (for small files: project files);
 // a file larger than limit is refused.

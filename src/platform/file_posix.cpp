@@ -22,6 +22,36 @@
 namespace platform {
 namespace {
 
+// Makes a system call until no signal interrupts it: a call that a caught
+// signal interrupts fails with EINTR having done nothing, and is made
+// again. Every call on files goes through here, however unlikely its
+// interruption (a signal handler without SA_RESTART, FUSE, NFS); close
+// alone does not, since after EINTR its descriptor is gone all the same on
+// Linux.
+template <class Call>
+auto Uninterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
+
+// realpath's own way of failing: no name.
+char* RealPath(const char* path) {
+  for (;;) {
+    char* resolved = ::realpath(path, nullptr);
+    if (resolved != nullptr || errno != EINTR) return resolved;
+  }
+}
+
+int Stat(const char* path, struct stat* st) {
+  return Uninterrupted([&] { return ::stat(path, st); });
+}
+
+int FileStat(int fd, struct stat* st) {
+  return Uninterrupted([&] { return ::fstat(fd, st); });
+}
+
 std::string ReasonFor(int err) {
   switch (err) {
     case ENOENT: return reason::kFileNotFound;
@@ -50,7 +80,7 @@ std::string ReasonFor(int err, const std::string& path) {
   if (err == ENOENT) {
     const std::string folder = detail::FolderPrefix(path);
     struct stat st {};
-    if (!folder.empty() && ::stat(folder.c_str(), &st) != 0) return reason::kPathNotFound;
+    if (!folder.empty() && Stat(folder.c_str(), &st) != 0) return reason::kPathNotFound;
   }
   return ReasonFor(err);
 }
@@ -115,7 +145,7 @@ GuardedFile guardedFiles[8];
 extern "C" void RemoveGuardedFilesAndEnd(int signal) {
   for (GuardedFile& guarded : guardedFiles) {
     const int folder = guarded.folder.load(std::memory_order_acquire);
-    if (folder >= 0) ::unlinkat(folder, guarded.name, 0);
+    if (folder >= 0) Uninterrupted([&] { return ::unlinkat(folder, guarded.name, 0); });
   }
   // SA_RESETHAND gave the signal its default action back, and it stays
   // blocked until this handler returns: then it ends the process as it
@@ -172,11 +202,13 @@ std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 bool Linkable(int fd) {
   struct stat viaProc {};
   struct stat direct {};
-  return ::stat(ProcPath(fd).c_str(), &viaProc) == 0 && ::fstat(fd, &direct) == 0 &&
+  return Stat(ProcPath(fd).c_str(), &viaProc) == 0 && FileStat(fd, &direct) == 0 &&
          viaProc.st_dev == direct.st_dev && viaProc.st_ino == direct.st_ino;
 }
 
 }  // namespace
+
+std::string ReasonForSystemError(unsigned long code) { return ReasonFor(static_cast<int>(code)); }
 
 Error File::LastFailure() const { return Failure(ReasonFor(errno, shownAs_)); }
 
@@ -189,12 +221,11 @@ Result<File> File::OpenRead(const std::string& path) {
   f.shownAs_ = path;
   // O_NONBLOCK: opening a FIFO must not wait for a writer. It changes
   // nothing for the regular files that pass the check below.
-  do {
-    f.fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (f.fd_ < 0 && errno == EINTR);
+  f.fd_ = Uninterrupted(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
   if (f.fd_ < 0) return f.LastFailure();
   struct stat st {};
-  if (::fstat(f.fd_, &st) != 0) return f.LastFailure();
+  if (FileStat(f.fd_, &st) != 0) return f.LastFailure();
   if (S_ISDIR(st.st_mode)) return f.Failure(ReasonFor(EISDIR));
   if (!S_ISREG(st.st_mode)) return f.Failure(reason::kNotRegularFile);
   f.id_ = IdFromStat(st);
@@ -210,32 +241,27 @@ Result<File> File::OpenReadShared(const std::string& path) { return OpenRead(pat
 Result<File> File::CreateNew(const std::string& path, const std::string& shownAs) {
   File f;
   f.shownAs_ = shownAs;
-  do {
-    f.fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (f.fd_ < 0 && errno == EINTR);
+  f.fd_ = Uninterrupted([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  });
   if (f.fd_ < 0) return f.LastFailure();
   struct stat st {};
-  if (::fstat(f.fd_, &st) != 0) return f.LastFailure();
+  if (FileStat(f.fd_, &st) != 0) return f.LastFailure();
   f.id_ = IdFromStat(st);
   return f;
 }
 
 Result<std::size_t> File::Read(void* buffer, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return LastFailure();
-  }
+  const ssize_t n = Uninterrupted([&] { return ::read(fd_, buffer, size); });
+  if (n < 0) return LastFailure();
+  return static_cast<std::size_t>(n);
 }
 
 Status File::Write(const void* data, std::size_t size) {
   auto p = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::write(fd_, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return LastFailure();
-    }
+    const ssize_t n = Uninterrupted([&] { return ::write(fd_, p, size); });
+    if (n < 0) return LastFailure();
     p += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -243,7 +269,7 @@ Status File::Write(const void* data, std::size_t size) {
 }
 
 Status File::Flush() {
-  if (::fsync(fd_) != 0) return LastFailure();
+  if (Uninterrupted([&] { return ::fsync(fd_); }) != 0) return LastFailure();
   return Ok{};
 }
 
@@ -258,27 +284,27 @@ Status File::Close() {
 
 std::optional<FileId> IdOf(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (Stat(path.c_str(), &st) != 0) return std::nullopt;
   return IdFromStat(st);
 }
 
 std::optional<FileTime> ModifiedTimeOf(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (Stat(path.c_str(), &st) != 0) return std::nullopt;
   return ModifiedFromStat(st);
 }
 
 std::optional<FileTime> ChangedTimeOf(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (Stat(path.c_str(), &st) != 0) return std::nullopt;
   return ChangedFromStat(st);
 }
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a == b) return true;
   // A symbolic link's name is the name it leads to.
-  std::unique_ptr<char, decltype(&std::free)> realA(::realpath(a.c_str(), nullptr), &std::free);
-  std::unique_ptr<char, decltype(&std::free)> realB(::realpath(b.c_str(), nullptr), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> realA(RealPath(a.c_str()), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> realB(RealPath(b.c_str()), &std::free);
   return realA && realB && std::strcmp(realA.get(), realB.get()) == 0;
 }
 
@@ -287,8 +313,9 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   atomic.target_ = target;
   atomic.file_.shownAs_ = target;
   const std::string prefix = detail::FolderPrefix(target);
-  const int folder =
-      ::open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int folder = Uninterrupted([&] {
+    return ::open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  });
   if (folder < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Error{"", target, reason::kPathNotFound};
     return Error{"", target, ReasonFor(errno)};
@@ -296,9 +323,8 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   atomic.folder_.fd_ = folder;
   File& file = atomic.file_;
   if (!detail::NamedTemporaryFilesForced()) {
-    do {
-      file.fd_ = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    } while (file.fd_ < 0 && errno == EINTR);
+    file.fd_ = Uninterrupted(
+        [&] { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
     if (file.fd_ < 0 && !NoAnonymousFiles(errno)) return CreationFailure(errno, target);
     if (file.fd_ >= 0 && !Linkable(file.fd_)) file.Close();
     if (file.fd_ >= 0) atomic.state_ = State::kAnonymous;
@@ -306,18 +332,20 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
   for (int attempt = 1; file.fd_ < 0; ++attempt) {
     InterruptionsBlocked blocked;
     std::string name = detail::TemporaryName();
-    file.fd_ =
-        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file.fd_ = Uninterrupted([&] {
+      return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+    });
     if (file.fd_ >= 0) {
       atomic.state_ = State::kNamed;
       atomic.guard_ = Guard(folder, name);
       atomic.temp_ = std::move(name);
-    } else if (errno != EINTR && (errno != EEXIST || attempt >= detail::kTemporaryNameTries)) {
+    } else if (errno != EEXIST || attempt >= detail::kTemporaryNameTries) {
       return CreationFailure(errno, target);
     }
   }
   struct stat st {};
-  if (::fstat(file.fd_, &st) != 0) return file.LastFailure();
+  if (FileStat(file.fd_, &st) != 0) return file.LastFailure();
   file.id_ = IdFromStat(st);
   return atomic;
 }
@@ -335,8 +363,10 @@ Status AtomicFile::MoveOverTarget(Durability durability) {
       const std::string anonymous = ProcPath(file_.fd_);
       for (int attempt = 1; state_ == State::kAnonymous; ++attempt) {
         std::string name = detail::TemporaryName();
-        if (::linkat(AT_FDCWD, anonymous.c_str(), folder_.fd_, name.c_str(), AT_SYMLINK_FOLLOW) ==
-            0) {
+        if (Uninterrupted([&] {
+              return ::linkat(AT_FDCWD, anonymous.c_str(), folder_.fd_, name.c_str(),
+                              AT_SYMLINK_FOLLOW);
+            }) == 0) {
           state_ = State::kNamed;
           temp_ = std::move(name);
         } else if (errno != EEXIST || attempt >= detail::kTemporaryNameTries) {
@@ -348,7 +378,10 @@ Status AtomicFile::MoveOverTarget(Durability durability) {
       Discard();
       return closed;
     }
-    if (::renameat(folder_.fd_, temp_.c_str(), folder_.fd_, BaseName(target_).c_str()) != 0) {
+    const std::string name = BaseName(target_);
+    if (Uninterrupted([&] {
+          return ::renameat(folder_.fd_, temp_.c_str(), folder_.fd_, name.c_str());
+        }) != 0) {
       const int err = errno;
       Discard();
       return Error{"", target_, ReasonFor(err, target_)};
@@ -362,9 +395,10 @@ Status AtomicFile::MoveOverTarget(Durability durability) {
     // The new name lasts once the folder holding it is on the disk. The file
     // is in place already; a folder that cannot be flushed (some file
     // systems refuse) leaves it as durable as that system allows.
-    const int folder = ::openat(folder_.fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = Uninterrupted(
+        [&] { return ::openat(folder_.fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (folder >= 0) {
-      ::fsync(folder);
+      Uninterrupted([&] { return ::fsync(folder); });
       ::close(folder);
     }
   }
@@ -374,7 +408,8 @@ Status AtomicFile::MoveOverTarget(Durability durability) {
 void AtomicFile::Remove() noexcept {
   InterruptionsBlocked blocked;
   file_.Close();
-  if (state_ == State::kNamed) ::unlinkat(folder_.fd_, temp_.c_str(), 0);
+  if (state_ == State::kNamed)
+    Uninterrupted([&] { return ::unlinkat(folder_.fd_, temp_.c_str(), 0); });
   Unguard(guard_);
   guard_ = -1;
   temp_.clear();
@@ -413,10 +448,10 @@ std::optional<Status> KernelCopy(File& in, File& out) {
   // so a failure part-way still leaves in and out at matching offsets.
   constexpr std::size_t kStep = 1u << 30;
   for (;;) {
-    const ssize_t n = ::copy_file_range(in.fd_, nullptr, out.fd_, nullptr, kStep, 0);
+    const ssize_t n = Uninterrupted(
+        [&] { return ::copy_file_range(in.fd_, nullptr, out.fd_, nullptr, kStep, 0); });
     if (n == 0) return Status(Ok{});
     if (n < 0) {
-      if (errno == EINTR) continue;
       // Whatever the kernel cannot do for these files (other file systems,
       // no support, an old kernel) the read and write loop does from here,
       // and it names the file at fault if the failure is a real one.

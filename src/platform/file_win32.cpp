@@ -24,6 +24,78 @@
 namespace platform {
 namespace {
 
+// The calls on files below all go through here: each is the system's own
+// call, unless a test has injected a fault (detail::InjectFileFault), which
+// then falls on one of them in the same path the program always takes.
+namespace sys {
+
+struct Fault {
+  long at = 0;      // the call it falls on, of those it applies to; 0: none
+  DWORD error = 0;  // 0: a read or a write cut short
+  long counted = 0;
+  bool fell = false;
+};
+Fault fault;
+
+// Whether the fault falls on this call; applies: it is a call of the
+// fault's kind.
+bool Falls(bool applies) {
+  if (fault.at == 0 || !applies || ++fault.counted != fault.at) return false;
+  fault.fell = true;
+  return true;
+}
+
+bool Fails() {
+  if (!Falls(fault.error != 0)) return false;
+  SetLastError(fault.error);
+  return true;
+}
+
+HANDLE Create(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  if (Fails()) return INVALID_HANDLE_VALUE;
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+BOOL Read(HANDLE h, void* buffer, DWORD size, DWORD* got) {
+  if (Fails()) return FALSE;
+  if (Falls(fault.error == 0 && size >= 2)) size /= 2;
+  return ReadFile(h, buffer, size, got, nullptr);
+}
+
+BOOL Write(HANDLE h, const void* data, DWORD size, DWORD* wrote) {
+  if (Fails()) return FALSE;
+  if (Falls(fault.error == 0 && size >= 2)) size /= 2;
+  return WriteFile(h, data, size, wrote, nullptr);
+}
+
+BOOL Flush(HANDLE h) { return !Fails() && FlushFileBuffers(h); }
+
+BOOL Close(HANDLE h) {
+  if (Falls(fault.error != 0)) {
+    // A handle whose closing fails is gone all the same.
+    CloseHandle(h);
+    SetLastError(fault.error);
+    return FALSE;
+  }
+  return CloseHandle(h);
+}
+
+BOOL Info(HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
+  return !Fails() && GetFileInformationByHandle(h, info);
+}
+
+BOOL InfoEx(HANDLE h, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) {
+  return !Fails() && GetFileInformationByHandleEx(h, kind, info, size);
+}
+
+BOOL SetInfo(HANDLE h, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) {
+  return !Fails() && SetFileInformationByHandle(h, kind, info, size);
+}
+
+BOOL Delete(const std::wstring& path) { return !Fails() && DeleteFileW(path.c_str()); }
+
+}  // namespace sys
+
 std::string ReasonFor(DWORD err) {
   switch (err) {
     case ERROR_FILE_NOT_FOUND: return reason::kFileNotFound;
@@ -45,6 +117,7 @@ std::string ReasonFor(DWORD err) {
     case ERROR_NOT_READY: return reason::kNotReady;
     case ERROR_WRITE_FAULT: return reason::kWriteFault;
     case ERROR_READ_FAULT: return reason::kReadFault;
+    case ERROR_IO_DEVICE: return reason::kIoError;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return reason::kOutOfMemory;
     default: return reason::ErrorCode(err);
@@ -76,7 +149,7 @@ constexpr HANDLE kNoHandle = owners::HandleTraits::Invalid();
 
 std::optional<BY_HANDLE_FILE_INFORMATION> InfoOfHandle(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  if (!sys::Info(h, &info)) return std::nullopt;
   return info;
 }
 
@@ -111,7 +184,7 @@ std::wstring SystemPath(const std::string& path) {
 FileTime ChangedFromHandle(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info) {
   const FileTime modified = ModifiedFromInfo(info);
   FILE_BASIC_INFO basic{};
-  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) return modified;
+  if (!sys::InfoEx(h, FileBasicInfo, &basic, sizeof basic)) return modified;
   return std::max(modified, FileTime{static_cast<std::int64_t>(basic.ChangeTime.QuadPart)});
 }
 
@@ -119,9 +192,9 @@ FileTime ChangedFromHandle(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info) {
 // kind of sharing allowed: this looks at a file even while another program
 // holds it open, and changes nothing. Empty for anything but a disk file.
 UniqueHandle OpenToLookAt(const std::string& path) {
-  UniqueHandle h(CreateFileW(SystemPath(path).c_str(), 0,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  UniqueHandle h(sys::Create(SystemPath(path), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS));
   if (h && GetFileType(h.get()) != FILE_TYPE_DISK) h.reset();
   return h;
 }
@@ -161,7 +234,7 @@ Error CreationFailure(DWORD err, const std::string& target) {
 bool MarkForDeletion(HANDLE h, bool deleted) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = deleted ? TRUE : FALSE;
-  return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+  return sys::SetInfo(h, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // The handle's delete-on-close state, the one FILE_FLAG_DELETE_ON_CLOSE
@@ -178,7 +251,7 @@ bool SetDeleteOnClose(HANDLE h, bool deleted) {
   struct {
     DWORD flags;
   } disposition{kOnClose | (deleted ? kDelete : 0)};
-  return SetFileInformationByHandle(h, kFileDispositionInfoEx, &disposition, sizeof disposition);
+  return sys::SetInfo(h, kFileDispositionInfoEx, &disposition, sizeof disposition);
 }
 
 // For tests: called at once when a temporary file has been created.
@@ -196,7 +269,23 @@ bool MoveOver(HANDLE h, const std::wstring& target) {
   rename->RootDirectory = nullptr;
   rename->FileNameLength = static_cast<DWORD>(nameBytes);
   std::memcpy(rename->FileName, target.c_str(), nameBytes + sizeof(wchar_t));
-  return SetFileInformationByHandle(h, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+  return sys::SetInfo(h, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+}
+
+// Why a file could not be moved over target. Windows refuses to replace a
+// file that is open, whatever sharing its holder gave, with
+// ERROR_ACCESS_DENIED ([MS-FSCC] 2.4.42, FileRenameInformation: "the
+// target file was open and ReplaceIfExists is nonzero"; Wine 8 answers the
+// same), which reads as a matter of rights. Whether another program holds
+// target is found out by opening it as this program opens files, sharing
+// nothing: a holder, whatever it shares, makes that a sharing violation.
+std::string ReplacementFailure(DWORD err, const std::string& target) {
+  if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION) {
+    const UniqueHandle probe(
+        sys::Create(SystemPath(target), GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+    if (!probe && GetLastError() == ERROR_SHARING_VIOLATION) return reason::kBusy;
+  }
+  return ReasonFor(err, target);
 }
 
 // The temporary files that could not be marked for deletion, for the
@@ -253,10 +342,12 @@ BOOL WINAPI RemoveGuardedFiles(DWORD event) {
 
 }  // namespace
 
+std::string ReasonForSystemError(unsigned long code) { return ReasonFor(code); }
+
 Error File::LastFailure() const { return Failure(ReasonFor(GetLastError(), shownAs_)); }
 
 File::~File() {
-  if (IsValid(handle_)) CloseHandle(handle_);
+  if (IsValid(handle_)) sys::Close(handle_);
 }
 
 Result<File> File::OpenRead(const std::string& path) { return OpenForReading(path, 0); }
@@ -269,8 +360,8 @@ Result<File> File::OpenForReading(const std::string& path, unsigned long share) 
   File f;
   f.shownAs_ = path;
   const std::wstring system = SystemPath(path);
-  f.handle_ = CreateFileW(system.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  f.handle_ = sys::Create(system, GENERIC_READ, share, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
   if (!IsValid(f.handle_)) {
     const DWORD err = GetLastError();
     // A folder cannot be opened as a file: say so rather than "no access".
@@ -296,8 +387,8 @@ Result<File> File::CreateNew(const std::string& path, const std::string& shownAs
   File f;
   f.shownAs_ = shownAs;
   // CREATE_NEW fails on any existing name, a link included.
-  f.handle_ = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  f.handle_ = sys::Create(SystemPath(path), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL);
   if (!IsValid(f.handle_)) return f.LastFailure();
   const std::optional<BY_HANDLE_FILE_INFORMATION> info = InfoOfHandle(f.handle_);
   if (!info) return f.LastFailure();
@@ -308,7 +399,7 @@ Result<File> File::CreateNew(const std::string& path, const std::string& shownAs
 Result<std::size_t> File::Read(void* buffer, std::size_t size) {
   DWORD want = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
   DWORD got = 0;
-  if (!ReadFile(handle_, buffer, want, &got, nullptr)) return LastFailure();
+  if (!sys::Read(handle_, buffer, want, &got)) return LastFailure();
   return static_cast<std::size_t>(got);
 }
 
@@ -317,7 +408,7 @@ Status File::Write(const void* data, std::size_t size) {
   while (size > 0) {
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD wrote = 0;
-    if (!WriteFile(handle_, p, chunk, &wrote, nullptr)) return LastFailure();
+    if (!sys::Write(handle_, p, chunk, &wrote)) return LastFailure();
     if (wrote == 0) return Failure(ReasonFor(ERROR_WRITE_FAULT));
     p += wrote;
     size -= wrote;
@@ -326,14 +417,14 @@ Status File::Write(const void* data, std::size_t size) {
 }
 
 Status File::Flush() {
-  if (!FlushFileBuffers(handle_)) return LastFailure();
+  if (!sys::Flush(handle_)) return LastFailure();
   return Ok{};
 }
 
 Status File::Close() {
   if (!IsValid(handle_)) return Ok{};
   const HANDLE h = std::exchange(handle_, kNoHandle);
-  if (!CloseHandle(h)) return LastFailure();
+  if (!sys::Close(h)) return LastFailure();
   return Ok{};
 }
 
@@ -384,15 +475,14 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     systemTemp = SystemPath(name);
     // DELETE: to be marked for deletion, and moved over target through this
     // very handle.
-    file.handle_ = CreateFileW(
-        systemTemp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_NORMAL | (onClose ? FILE_FLAG_DELETE_ON_CLOSE : 0), nullptr);
+    file.handle_ = sys::Create(systemTemp, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | (onClose ? FILE_FLAG_DELETE_ON_CLOSE : 0));
     if (IsValid(file.handle_)) {
       if (creationPause != nullptr) creationPause(onClose);
       // Setting the state it has already changes nothing, and tells
       // whether it can be cleared at Commit.
       if (onClose && !SetDeleteOnClose(file.handle_, true)) {
-        CloseHandle(std::exchange(file.handle_, kNoHandle));
+        sys::Close(std::exchange(file.handle_, kNoHandle));
         onClose = false;
         --attempt;
         continue;
@@ -438,7 +528,7 @@ Status AtomicFile::MoveOverTarget(Durability durability) {
   if (!MoveOver(file_.handle_, SystemPath(target_))) {
     const DWORD err = GetLastError();
     Discard();
-    return Error{"", target_, ReasonFor(err, target_)};
+    return Error{"", target_, ReplacementFailure(err, target_)};
   }
   state_ = State::kCommitted;
   temp_.clear();
@@ -446,7 +536,7 @@ Status AtomicFile::MoveOverTarget(Durability durability) {
   if (!TakeBackFromHandler()) return Ok{};
   // The move goes to the disk with the file's own metadata, as
   // MOVEFILE_WRITE_THROUGH has MoveFileEx do it.
-  if (durable) FlushFileBuffers(file_.handle_);
+  if (durable) sys::Flush(file_.handle_);
   return file_.Close();
 }
 
@@ -459,7 +549,7 @@ void AtomicFile::Remove() noexcept {
   if (IsValid(file_.handle_) && !removedBySystem && !detail::NamedTemporaryFilesForced())
     removedBySystem = MarkForDeletion(file_.handle_, true);
   file_.Close();
-  if (!removedBySystem && !temp_.empty()) DeleteFileW(SystemPath(temp_).c_str());
+  if (!removedBySystem && !temp_.empty()) sys::Delete(SystemPath(temp_));
   temp_.clear();
   state_ = State::kDiscarded;
 }
@@ -476,6 +566,12 @@ void GuardTemporaryFiles() { SetConsoleCtrlHandler(RemoveGuardedFiles, TRUE); }
 namespace detail {
 
 void PauseAtTemporaryFileCreation(void (*pause)(bool removedOnClose)) { creationPause = pause; }
+
+bool InjectFileFault(long n, unsigned long error) {
+  const bool fell = sys::fault.fell;
+  sys::fault = sys::Fault{n, error};
+  return fell;
+}
 
 std::string FolderPrefix(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");

@@ -39,6 +39,10 @@ std::optional<std::string> Choose(HWND owner, const FileDialog& dialog, const wc
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrDefExt = dialog.defaultExtension;
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+  // A name typed or chosen in the save dialog may be any file's: a module's
+  // source or another project. The system asks before one is replaced, and
+  // the dialog stays open when the answer is no.
+  if (kind == Kind::kSave) ofn.Flags |= OFN_OVERWRITEPROMPT;
   const BOOL chosen = kind == Kind::kOpen ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
   if (!chosen) return std::nullopt;
 

@@ -30,6 +30,8 @@ inline constexpr FileDialog kProgramOpenDialog{L"Программа|*.exe;*.lnk"
 // passing it on with '?' in it would name another file or none.
 std::optional<std::string> ChooseOpen(HWND owner, const FileDialog& dialog,
                                       const wchar_t* fileName);
+// The save dialog asks, with the system's own question, before it hands
+// back the name of a file that exists; "no" leaves the dialog open.
 std::optional<std::string> ChooseSave(HWND owner, const FileDialog& dialog,
                                       const wchar_t* fileName);
 

@@ -6,9 +6,14 @@ file(MAKE_DIRECTORY "${WORK}")
 
 # run(CODE ARGS...): runs colony with ARGS, expecting exit status CODE; its
 # output lands in out and err. STDOUT_TO file sends the output there instead.
+# HOLDING FILE none|read: while another program (FILE_HOLDER, Windows only)
+# holds FILE open as a game holds its colony, sharing nothing or reading.
 function(run expected_code)
-  cmake_parse_arguments(PARSE_ARGV 1 opt "" "STDOUT_TO;SHELL" "")
+  cmake_parse_arguments(PARSE_ARGV 1 opt "" "STDOUT_TO;SHELL" "HOLDING")
   set(cmd ${COLONY} ${opt_UNPARSED_ARGUMENTS})
+  if(opt_HOLDING)
+    set(cmd ${FILE_HOLDER} ${opt_HOLDING} -- ${cmd})
+  endif()
   if(EMULATOR)
     set(cmd ${EMULATOR} ${cmd})
   endif()
@@ -719,12 +724,27 @@ elseif(CASE STREQUAL "hardening")
   expect_eq("patched count" "${err}" "colony: Не удалось открыть проект patched.txp: лишние байты после модуля 1\n")
   expect_eq("nothing glued" "${out}" "")
 
-  # An answer that cannot be written is no success.
+  # An answer that cannot be written is no success, and says why in words,
+  # natively and under Wine alike: a full disk, a closed output, and under
+  # Wine (natively SIGPIPE ends colony, as it ends a pipeline's programs) a
+  # pipe that no one reads any more.
   if(EXISTS /dev/full)
     run(1 show army.txp STDOUT_TO /dev/full)
     expect_eq("output to a full disk" "${err}" "colony: Не удалось вывести ответ: нет места на диске\n")
     run(1 glue army.txp STDOUT_TO /dev/full)
+    expect_eq("glue's answer to a full disk" "${err}" "colony: Не удалось вывести ответ: нет места на диске\n")
     run(1 locate army.txp 4 STDOUT_TO /dev/full)
+    expect_eq("locate's answer to a full disk" "${err}" "colony: Не удалось вывести ответ: нет места на диске\n")
+  endif()
+  run(1 show army.txp SHELL "@ >&-")
+  expect_eq("closed output" "${err}" "colony: Не удалось вывести ответ: вывод закрыт\n")
+  if(EMULATOR)
+    # A FIFO opened for reading and writing, then for writing, then the
+    # first closed: its only reader is gone before colony writes.
+    file(REMOVE "${WORK}/unread")
+    run(1 show army.txp SHELL "mkfifo unread && exec 3<>unread 4>unread 3<&- && @ >&4")
+    expect_eq("a pipe no one reads" "${err}" "colony: Не удалось вывести ответ: вывод закрыт\n")
+    file(REMOVE "${WORK}/unread")
   endif()
   if(EMULATOR)
     # Windows ignores case in file names: ARMY.TXC glues to ARMY.TXc, which
@@ -739,9 +759,6 @@ elseif(CASE STREQUAL "hardening")
     file(READ "${DATA}/golden-58.txp" golden HEX)
     expect_eq("the project file kept" "${kept}" "${golden}")
   else()
-    run(1 show army.txp SHELL "@ >&-")
-    expect_eq("closed output" "${err}" "colony: Не удалось вывести ответ: вывод закрыт\n")
-
     # Things that are no files are refused at once instead of hanging.
     execute_process(COMMAND mkfifo "${WORK}/pipe.txp" "${WORK}/pipe.txm")
     run(1 show pipe.txp)
@@ -756,6 +773,42 @@ elseif(CASE STREQUAL "hardening")
       expect_eq("out of memory" "${err}" "colony: Работа не сделана: недостаточно памяти\n")
     endif()
   endif()
+elseif(CASE STREQUAL "held" AND NOT EMULATOR)
+  message("colony-test-skipped: only Windows keeps other programs from a file held open")
+elseif(CASE STREQUAL "held")
+  # The game holds the colony it plays, sharing nothing or letting others
+  # read it; the player glues again meanwhile. The glue says that another
+  # program holds the colony and that closing the game lets it go on; the
+  # colony the game plays stays, nothing is left beside it. Once the game is
+  # closed the same glue goes through. locate reads a colony held with
+  # reading shared, and warns of one it cannot read. Three evenings' passes.
+  make_project(army.txp)
+  set(glued "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+  foreach(pass 1 2 3)
+    foreach(sharing none read)
+      set(at "pass ${pass}, sharing ${sharing}")
+      file(WRITE "${WORK}/army.txc" "the colony the game plays")
+      run(1 glue army.txp HOLDING army.txc ${sharing})
+      expect_eq("${at}: glue" "${err}" "colony: Не удалось записать колонию army.txc: файл занят другой программой — закройте игру, которая его держит, и склейте снова\n")
+      expect_eq("${at}: no answer" "${out}" "")
+      file(READ "${WORK}/army.txc" colony)
+      expect_eq("${at}: the colony the game plays kept" "${colony}" "the colony the game plays")
+      file(GLOB names RELATIVE "${WORK}" "${WORK}/*")
+      list(SORT names)
+      expect_eq("${at}: nothing left beside it" "${names}" "A.txm;B module.txm;army.txc;army.txp")
+      run(0 glue army.txp)
+      file(READ "${WORK}/army.txc" colony HEX)
+      expect_eq("${at}: glued once the game is closed" "${colony}" "${glued}")
+      run(0 locate army.txp 4 HOLDING army.txc ${sharing})
+      expect_eq("${at}: locate" "${out}" "B module.txm:1\n")
+      if(sharing STREQUAL "read")
+        expect_eq("${at}: the colony read, no warning" "${err}" "")
+      else()
+        expect_match("${at}: the colony unread, warned of" "${err}"
+                     "^colony: внимание: [^\n]*army\\.txc[^\n]*файл занят другой программой[^\n]*\n$")
+      endif()
+    endforeach()
+  endforeach()
 elseif(CASE STREQUAL "cyrillic")
   # Russian names, which reach the program only on a system with code page
   # 1251: ./test runs the Windows build's tests a second time under it.
@@ -791,6 +844,9 @@ elseif(CASE STREQUAL "cyrillic")
   file(READ "${WORK}/Проект.txc" colony HEX)
   expect_eq("glued bytes" "${colony}"
             "61310d0a61320d0a61330d0a62310d0a62320d0a62330d0a62340d0a62350d0a")
+  # The colony held open by a game: its Russian name comes back readable.
+  run(1 glue Проект.txp HOLDING Проект.txc none)
+  expect_eq("a colony the game holds" "${err}" "colony: Не удалось записать колонию Проект.txc: файл занят другой программой — закройте игру, которая его держит, и склейте снова\n")
   foreach(pair "3|Колонии\\армия.txm:3" "4|Колонии\\Ёлки и ёжики.txm:1" "$8|Колонии\\Ёлки и ёжики.txm:5")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 line)

@@ -121,6 +121,29 @@ std::wstring AppTest::CancelDialog(const Command& command) {
   return pattern;
 }
 
+std::wstring AppTest::SaveOver(const Command& command, const std::wstring& path, int answer) {
+  app_->Press(command);
+  HWND dlg = app_->WaitDialog();
+  if (dlg == nullptr) return {};
+  dialog::ChooseFile(dlg, path);
+  HWND question = app_->WaitDialogOwnedBy(dlg);
+  if (question == nullptr) return {};
+  EXPECT_TRUE(dialog::IsMessageBox(question)) << "the question is no message box";
+  const std::wstring said = dialog::ReadMessageBox(question).text;
+  dialog::Press(question, answer);
+  app_->WaitClosed(question);
+  if (answer == IDNO) {
+    // The user is back in the file dialog, which a Yes or a No closes no
+    // more; it is cancelled.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(dlg) != FALSE; }))
+        << "the file dialog did not come back";
+    dialog::Cancel(dlg);
+  }
+  app_->WaitClosed(dlg);
+  app_->Sync();
+  return said;
+}
+
 dialog::MessageBoxView AppTest::AnswerErrorBox() {
   HWND dlg = app_->WaitDialog();
   if (dlg == nullptr) return {};

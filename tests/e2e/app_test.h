@@ -87,6 +87,11 @@ class AppTest : public ::testing::Test {
   std::wstring ChooseInDialog(const Command& command, const std::wstring& path);
   // Presses a command that shows a file dialog and cancels it.
   std::wstring CancelDialog(const Command& command);
+  // Presses a command that shows the save dialog, chooses path, a file that
+  // exists, and answers the system's question whether to replace it with
+  // answer: IDYES, or IDNO, after which the dialog, back on the screen, is
+  // cancelled. Returns what the question says.
+  std::wstring SaveOver(const Command& command, const std::wstring& path, int answer);
   void AddModule(const std::wstring& path) { ChooseInDialog(kAddModule, path); }
 
   // Waits for the error box, reads it, presses OK and waits until the

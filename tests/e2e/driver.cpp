@@ -403,6 +403,12 @@ void Cancel(HWND dlg) { Post(GetDlgItem(dlg, IDCANCEL), BM_CLICK); }
 
 void PressOk(HWND dlg) { Post(GetDlgItem(dlg, IDOK), BM_CLICK); }
 
+void Press(HWND dlg, int button) {
+  HWND control = GetDlgItem(dlg, button);
+  ASSERT_NE(control, nullptr) << "no button " << button << " in the dialog";
+  Post(control, BM_CLICK);
+}
+
 bool IsMessageBox(HWND dlg) { return GetDlgItem(dlg, kMessageBoxText) != nullptr; }
 
 namespace {
@@ -567,6 +573,18 @@ HWND App::WaitDialog() {
     return dlg != nullptr || !Running();
   });
   if (dlg == nullptr) ADD_FAILURE() << "no dialog appeared";
+  return dlg;
+}
+
+HWND App::WaitDialogOwnedBy(HWND owner) {
+  HWND dlg = nullptr;
+  WaitFor([&] {
+    for (HWND shown : TopLevelWindows(pid_, L"#32770")) {
+      if (GetWindow(shown, GW_OWNER) == owner) dlg = shown;
+    }
+    return dlg != nullptr || !Running();
+  });
+  if (dlg == nullptr) ADD_FAILURE() << "no dialog appeared over " << Narrow(TitleOf(owner));
   return dlg;
 }
 

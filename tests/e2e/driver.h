@@ -148,6 +148,8 @@ std::wstring ShownFileType(HWND dlg);
 // Closes any dialog as its Cancel button does.
 void Cancel(HWND dlg);
 void PressOk(HWND dlg);
+// Clicks the button with the id (IDYES, IDNO, ...) of a dialog.
+void Press(HWND dlg, int button);
 
 struct MessageBoxView {
   std::wstring caption;
@@ -187,6 +189,10 @@ class App {
   // The modal dialog (class "#32770") the program shows now; waits for it.
   // Fails the test and returns nullptr when none comes.
   HWND WaitDialog();
+  // The dialog (class "#32770") that owner, a dialog of the program, shows
+  // over itself now, such as the system's question of a file dialog; waits
+  // for it. Fails the test and returns nullptr when none comes.
+  HWND WaitDialogOwnedBy(HWND owner);
   // The dialogs shown right now, without waiting.
   std::vector<HWND> Dialogs() const;
   // Waits until dlg is gone.

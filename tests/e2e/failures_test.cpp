@@ -1,6 +1,7 @@
 // Failures the user must hear about: each shows the error box naming the
 // file, and leaves the project and the files as they were.
 #include "app_test.h"
+#include "given_path.h"
 
 #include <functional>
 #include <utility>
@@ -43,6 +44,55 @@ class GameLookalike {
 
   HWND hwnd_ = nullptr;
   int keys_ = 0;
+};
+
+// The colony held open in another program, as a game holds the colony it
+// plays (file-holder, sharing nothing or letting others read), until the
+// test lets it go, as the player closes the game.
+class HeldByAnotherProgram {
+ public:
+  HeldByAnotherProgram(const std::wstring& file, const wchar_t* sharing) {
+    static int count = 0;
+    const std::wstring event = L"ColonyE2eHolder-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(++count);
+    release_.reset(CreateEventW(nullptr, TRUE, FALSE, event.c_str()));
+    std::wstring commandLine = L"\"" + testing_support::GivenWidePath("COLONY_FILE_HOLDER") +
+                               L"\" \"" + file + L"\" " + sharing + L" --until " + event;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+      ADD_FAILURE() << "file-holder did not start";
+      return;
+    }
+    process_.reset(info.hProcess);
+    CloseHandle(info.hThread);
+    // Held: this program, which shares nothing, can no longer open it.
+    const bool held = WaitFor([&] {
+      const platform::UniqueHandle probe(CreateFileW(
+          file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
+    });
+    EXPECT_TRUE(held) << "file-holder did not take " << Narrow(file);
+  }
+  ~HeldByAnotherProgram() { Release(); }
+  HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
+  HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+
+  // Lets the file go, and waits until the holder has ended.
+  void Release() {
+    if (!process_) return;
+    SetEvent(release_.get());
+    const DWORD ended = WaitForSingleObject(process_.get(), static_cast<DWORD>(kPatience.count()));
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << "file-holder did not end";
+    if (ended != WAIT_OBJECT_0) TerminateProcess(process_.get(), 1);
+    process_.reset();
+  }
+
+ private:
+  platform::UniqueHandle release_;
+  platform::UniqueHandle process_;
 };
 
 TEST_F(Failures, AMissingModuleStopsGlueAndRunBeforeTheGameStarts) {
@@ -146,12 +196,55 @@ TEST_F(Failures, SavingOverAFileAnotherProgramHoldsOpenLeavesItWhole) {
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held);
   std::vector<std::wstring> files = FilesHere();
-  ChooseInDialog(kSaveProject, project);
-  ExpectErrorBox({project});
+  SaveOver(kSaveProject, project, IDYES);
+  ExpectErrorBox({L"Не удалось сохранить проект " + project + L": файл занят другой программой."});
   held.reset();
   EXPECT_EQ(ReadBytes(project), "the project before");
   EXPECT_EQ(FilesHere(), files) << "a file was left behind";
   EXPECT_EQ(app_->Caption(), kDefaultTitle);
+}
+
+// The player's loop, with a game that holds the colony it plays: Glue and
+// run again while that game stays open is refused in words that say what
+// holds the colony and what lets the glue go on; no game starts, the
+// colony the game plays stays, nothing is left beside it. With the game
+// closed, Glue and run goes through. Sharing nothing or letting others
+// read, three times each.
+TEST_F(Failures, AColonyTheGameHoldsIsSaidToBeInUseUntilTheGameIsClosed) {
+  const std::wstring a = MakeFile(L"alpha.txm", kModuleA);
+  const std::wstring project = MakeFile(
+      L"army.txp", ProjectBytes{.game = Ansi(CopyGameStandin()), .modules = {Ansi(a)}}.Encode());
+  const std::wstring colony = *dir_ / L"army.txc";
+  ChooseInDialog(kOpenProject, project);
+  std::size_t games = 0;
+  for (int pass = 1; pass <= 3; ++pass) {
+    for (const wchar_t* sharing : {L"none", L"read"}) {
+      SCOPED_TRACE("pass " + std::to_string(pass) + ", sharing " + Narrow(sharing));
+      WriteBytes(colony, "the colony the game plays");
+      const std::vector<std::wstring> files = FilesHere();
+      const WindowState before = State();
+      {
+        HeldByAnotherProgram game(colony, sharing);
+        app_->Press(kGlueAndRun);
+        ExpectErrorBox({L"Не удалось записать колонию " + colony +
+                        L": файл занят другой программой — закройте игру, которая его держит, и "
+                        L"склейте снова."});
+        ExpectNoDialog();
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(FilesHere(), files) << "a file was left behind";
+        EXPECT_EQ(GameRuns().size(), games) << "a game was started";
+      }
+      EXPECT_EQ(ReadBytes(colony), "the colony the game plays");
+      app_->Press(kGlueAndRun);
+      ++games;
+      EXPECT_TRUE(WaitFor([&] {
+        auto runs = GameRuns();
+        return runs.size() == games && runs.back().Has("maximized");
+      })) << DescribeGames(log_);
+      EXPECT_EQ(ReadBytes(colony), kModuleA);
+      ExpectNoDialog();
+    }
+  }
 }
 
 TEST_F(Failures, ABadProjectFileIsRefusedAndChangesNothing) {

@@ -170,20 +170,69 @@ TEST_F(Projects, AWindowNoMonitorShowsComesOntoTheScreenAndOneShownInPartStaysEx
   EXPECT_EQ(ReadBytes(unplugged), moved.Encode());
 }
 
-TEST_F(Projects, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
-  std::wstring project = MakeFile(L"old.txp", std::string(5000, 'z'));
+// The save dialog asks, with the system's own question, before it gives the name of a file that
+// exists: a module's source typed there by mistake, or another project. No keeps every file and the
+// caption as they were, and the dialog open; Yes replaces the file. Save's
+// first dialog and Save as alike; Save of the project's own file asks
+// nothing.
+TEST_F(Projects, SavingOverAnExistingFileAsksFirst) {
+  const std::string source = "the module's source\r\n";
+  const std::wstring module = MakeFile(L"a.txm", source);
+  const std::string olderBytes = AnotherProject({"x.txm", "y.txm"}).Encode();
+  const std::wstring older = MakeFile(L"older.txp", olderBytes);
+  const std::wstring third = MakeFile(L"third.txp", std::string(5000, 'z'));
   app_->SetText(IDE_OPPONENT_PATH, L"e.col");
-  ChooseInDialog(kSaveProject, project);
-  ExpectNoDialog();
-  EXPECT_EQ(app_->Caption(), project);
+  const std::vector<std::wstring> files = FilesHere();
   RECT r = app_->Bounds();
-  EXPECT_EQ(ReadBytes(project), (ProjectBytes{.height = r.bottom - r.top,
-                                              .width = r.right - r.left,
-                                              .left = r.left,
-                                              .top = r.top,
-                                              .game = Ansi(kDefaultGame),
-                                              .editor = Ansi(kDefaultEditor)}
-                                     .Encode()));
+  ProjectBytes shown{.height = r.bottom - r.top,
+                     .width = r.right - r.left,
+                     .left = r.left,
+                     .top = r.top,
+                     .game = Ansi(kDefaultGame),
+                     .editor = Ansi(kDefaultEditor)};
+
+  // The first Save, onto the module: No.
+  const WindowState before = State();
+  // (Windows names the file in its question; Wine 8 asks "File already
+  // exists. Do you want to replace it?")
+  EXPECT_NE(SaveOver(kSaveProject, module, IDNO), L"");
+  ExpectNoDialog();
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(ReadBytes(module), source);
+  EXPECT_EQ(FilesHere(), files);
+
+  // The first Save, onto the older project: Yes.
+  SaveOver(kSaveProject, older, IDYES);
+  ExpectNoDialog();
+  EXPECT_EQ(app_->Caption(), older);
+  EXPECT_EQ(ReadBytes(older), shown.Encode());
+
+  // Save as onto the module, and onto the third file: No, twice.
+  const std::string saved = shown.Encode();
+  for (const std::wstring& onto : {module, third}) {
+    SCOPED_TRACE(Narrow(onto));
+    SaveOver(kSaveProjectAs, onto, IDNO);
+    ExpectNoDialog();
+    EXPECT_EQ(app_->Caption(), older);
+    EXPECT_EQ(ReadBytes(module), source);
+    EXPECT_EQ(ReadBytes(older), saved);
+    EXPECT_EQ(ReadBytes(third), std::string(5000, 'z'));
+  }
+
+  // Save as onto the third file: Yes. A Save then writes it, asking nothing.
+  SaveOver(kSaveProjectAs, third, IDYES);
+  ExpectNoDialog();
+  EXPECT_EQ(app_->Caption(), third);
+  EXPECT_EQ(ReadBytes(third), saved);
+  app_->SetText(IDE_OPPONENT_PATH, L"another.col");
+  app_->Press(kSaveProject);
+  app_->Sync();
+  ExpectNoDialog();
+  shown.opponent = "another.col";
+  EXPECT_EQ(ReadBytes(third), shown.Encode());
+  EXPECT_EQ(ReadBytes(older), saved);
+  EXPECT_EQ(ReadBytes(module), source);
+  EXPECT_EQ(FilesHere(), files);
 }
 
 TEST_F(Projects, EachDialogShowsItsFilterAndGivesATypedNameItsExtension) {

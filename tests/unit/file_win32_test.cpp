@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,16 +28,23 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-// The file open in "another program": no sharing, as the program opens it.
+// The file open in "another program": no sharing, as the program opens it,
+// or, as a game may hold the colony it plays, letting others read it.
 class HeldOpen {
  public:
-  explicit HeldOpen(const std::string& path)
-      : h_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  explicit HeldOpen(const std::string& path, DWORD share = 0)
+      : h_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
   bool ok() const { return static_cast<bool>(h_); }
 
  private:
   platform::UniqueHandle h_;
 };
+
+// The ways a game may hold the colony it plays.
+constexpr struct {
+  const char* name;
+  DWORD share;
+} kHolds[] = {{"sharing nothing", 0}, {"letting others read", FILE_SHARE_READ}};
 
 TEST(HeldOpenFiles, ModuleHeldOpenFailsTheGlue) {
   TempDir dir;
@@ -53,27 +62,61 @@ TEST(HeldOpenFiles, ModuleHeldOpenFailsTheGlue) {
   EXPECT_EQ(located.error().reason, "файл занят другой программой");
 }
 
-TEST(HeldOpenFiles, ColonyHeldOpenKeepsTheEarlierOne) {
+// Windows refuses to move a file over one that is open, whatever its
+// holder shares, as a refusal of access: the glue finds out that another
+// program holds the colony, says so, and tells how to go on. Closed, the
+// colony is glued.
+TEST(HeldOpenFiles, ColonyHeldOpenKeepsTheEarlierOneAndSaysWhoHoldsIt) {
   TempDir dir;
   const std::string a = dir.Write("a.txm", "new");
   const std::string colony = dir.Write("p.txc", "earlier");
-  HeldOpen held(colony);
+  for (const auto& hold : kHolds) {
+    SCOPED_TRACE(hold.name);
+    {
+      HeldOpen held(colony, hold.share);
+      ASSERT_TRUE(held.ok());
+      auto r = colony::Glue(dir.Path("p.txp"), {a});
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().file, colony);
+      EXPECT_EQ(r.error().what, "Не удалось записать колонию");
+      EXPECT_EQ(r.error().reason,
+                "файл занят другой программой — закройте игру, которая его держит, и склейте "
+                "снова");
+      EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc");
+    }
+    EXPECT_EQ(ReadFile(colony), "earlier");
+    ASSERT_TRUE(colony::Glue(dir.Path("p.txp"), {a}));
+    EXPECT_EQ(ReadFile(colony), "new");
+    dir.Write("p.txc", "earlier");
+  }
+}
+
+// What cannot be replaced for other causes is not said to be busy: a
+// folder in the colony's place is refused as Windows refuses it.
+TEST(HeldOpenFiles, AFolderInTheColonysPlaceIsNoBusyFile) {
+  TempDir dir;
+  const std::string a = dir.Write("a.txm", "new");
+  ASSERT_TRUE(CreateDirectoryA(dir.Path("p.txc").c_str(), nullptr));
   auto r = colony::Glue(dir.Path("p.txp"), {a});
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().file, colony);
-  EXPECT_EQ(r.error().what, "Не удалось записать колонию");
+  EXPECT_EQ(r.error().file, dir.Path("p.txc"));
+  EXPECT_EQ(r.error().reason, "нет доступа");
   EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc");
 }
 
 TEST(HeldOpenFiles, ProjectHeldOpenIsNotReplaced) {
   TempDir dir;
   const std::string path = dir.Write("p.txp", "old");
-  {
-    HeldOpen held(path);
+  for (const auto& hold : kHolds) {
+    SCOPED_TRACE(hold.name);
+    HeldOpen held(path, hold.share);
     auto r = project::SaveProjectFile(path, project::ProjectData{});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().file, path);
-    EXPECT_FALSE(project::LoadProjectFile(path));
+    EXPECT_EQ(r.error().reason, "файл занят другой программой");
+    if (hold.share == 0) {
+      EXPECT_FALSE(project::LoadProjectFile(path));
+    }
   }
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(testing_support::ListDir(dir.dir()), "p.txp");
@@ -134,6 +177,122 @@ TEST(FileNames, ReadOnlyLeftoversDoNotBlockGlueOrSave) {
   for (const char* name : {"p.txc.tmp", "p.txp.tmp"})
     SetFileAttributesA(dir.Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc p.txc.tmp p.txp p.txp.tmp");
+}
+
+// Every call on files that saving a project, opening it and gluing make
+// fails in turn, through the file layer's seam in the path the program
+// always takes (platform::detail::InjectFileFault): with the system's
+// errors of a full disk, of a device and of a file another program holds,
+// or cut short (a read or a write moving half of what was asked). The file
+// is the old one or the new one, byte for byte, and nothing is left beside
+// it; success only with the right result; a failure names the file and the
+// reason; a short transfer never fails. As on a file system that removes
+// the temporary file itself, and as on one that needs it named.
+TEST(FileFaults, EachCallFailingInTurnLeavesTheOldFileOrTheNew) {
+  const struct {
+    const char* name;
+    DWORD error;
+    std::string reason;  // "": a short transfer, which must not fail
+  } kinds[] = {
+      {"a full disk", ERROR_DISK_FULL, "нет места на диске"},
+      {"a device's fault", ERROR_IO_DEVICE, "ошибка ввода-вывода"},
+      {"a write fault", ERROR_WRITE_FAULT, "ошибка записи"},
+      {"another program's", ERROR_SHARING_VIOLATION, "файл занят другой программой"},
+      {"a short transfer", 0, ""},
+  };
+  project::ProjectData data;
+  data.opponent = "enemy.col";
+  data.modules = {"a.txm", "b.txm"};
+  const std::string saved = project::EncodeProject(data);
+  const std::string before = "the project before";
+  const std::string a(70000, 'a');  // more than one read: the second one at an odd place
+  const std::string b = "b\r\n";
+  int points = 0;
+  for (const bool named : {false, true}) {
+    platform::detail::ForceNamedTemporaryFiles(named);
+    for (const auto& kind : kinds) {
+      // Runs work with the nth call faulted, n = 1, 2, ... until the fault
+      // falls on no call, and hands each outcome to check.
+      auto sweep = [&](const char* work, const std::function<platform::Status()>& run,
+                       const std::function<void(const platform::Status&)>& check) {
+        for (long n = 1; n < 1000; ++n) {
+          SCOPED_TRACE(std::string(work) + ", " + kind.name + " at call " + std::to_string(n) +
+                       (named ? ", named temporary files" : ""));
+          platform::detail::InjectFileFault(n, kind.error);
+          const platform::Status result = run();
+          if (!platform::detail::InjectFileFault(0, 0)) return;
+          ++points;
+          if (kind.reason.empty()) {
+            EXPECT_TRUE(result) << "a short transfer failed it: " << result.error().reason;
+          } else if (!result) {
+            EXPECT_TRUE(result.error().reason.starts_with(kind.reason)) << result.error().reason;
+          }
+          check(result);
+        }
+        ADD_FAILURE() << work << ": the fault never stopped falling";
+      };
+
+      TempDir dir;
+      const std::string project = dir.Path("p.txp");
+      sweep(
+          "save",
+          [&] {
+            dir.Write("p.txp", before);
+            return project::SaveProjectFile(project, data);
+          },
+          [&](const platform::Status& r) {
+            EXPECT_EQ(testing_support::ListDir(dir.dir()), "p.txp");
+            const std::string now = ReadFile(project);
+            EXPECT_TRUE(now == before || now == saved) << "neither the old file nor the new one";
+            if (r) {
+              EXPECT_EQ(now, saved);
+            } else {
+              EXPECT_EQ(r.error().file, project);
+            }
+          });
+      sweep(
+          "open",
+          [&] {
+            dir.Write("p.txp", saved);
+            const platform::Result<project::ProjectData> loaded = project::LoadProjectFile(project);
+            if (!loaded) return platform::Status(loaded.error());
+            EXPECT_EQ(*loaded, data);
+            return platform::Status(platform::Ok{});
+          },
+          [&](const platform::Status& r) {
+            EXPECT_EQ(testing_support::ListDir(dir.dir()), "p.txp");
+            if (!r) {
+              EXPECT_EQ(r.error().file, project);
+            }
+          });
+      const std::string moduleA = dir.Write("a.txm", a);
+      const std::string moduleB = dir.Write("b.txm", b);
+      const std::string colony = dir.Path("p.txc");
+      sweep(
+          "glue",
+          [&] {
+            dir.Write("p.txc", "the colony before");
+            const platform::Result<std::string> glued = colony::Glue(project, {moduleA, moduleB});
+            if (!glued) return platform::Status(glued.error());
+            return platform::Status(platform::Ok{});
+          },
+          [&](const platform::Status& r) {
+            EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm b.txm p.txc p.txp");
+            const std::string now = ReadFile(colony);
+            EXPECT_TRUE(now == "the colony before" || now == a + b)
+                << "neither the old colony nor the new one";
+            if (r) {
+              EXPECT_EQ(now, a + b);
+            } else {
+              EXPECT_TRUE(r.error().file == colony || r.error().file == moduleA ||
+                          r.error().file == moduleB)
+                  << r.error().file;
+            }
+          });
+    }
+  }
+  platform::detail::ForceNamedTemporaryFiles(false);
+  std::cout << "file fault sweep: " << points << " fault points held\n";
 }
 
 // A program started for a test: its standard input and error are NUL, its
