@@ -32,8 +32,8 @@ BOOL CALLBACK VisitWindow(HWND hwnd, LPARAM param) {
 
 // The questions answered so far, by number. The answers come to the
 // thread that asked, as it reads its messages.
-std::set<unsigned long long>& Answered() {
-  static std::set<unsigned long long> answered;
+std::set<std::uintptr_t>& Answered() {
+  static std::set<std::uintptr_t> answered;
   return answered;
 }
 
@@ -98,7 +98,7 @@ Desktop::Answer Win32Desktop::AnswerOf(WindowId window) {
   const HWND hwnd = HwndOf(window);
   auto [asked, first] = asked_.try_emplace(window, 0);
   if (first) {
-    static unsigned long long questions = 0;
+    static std::uintptr_t questions = 0;
     asked->second = ++questions;
     // WM_NULL asks a window only whether it answers; queued behind the F2
     // and the maximise, it is handled after them.

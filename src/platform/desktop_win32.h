@@ -3,6 +3,7 @@
 // the F2 by SendNotifyMessageW and the maximise by ShowWindowAsync, neither
 // waiting on the game; the game's answer asked with SendMessageCallbackW;
 // the processes from a Toolhelp32 snapshot.
+#include <cstdint>
 #include <map>
 
 #include "platform/desktop.h"
@@ -24,7 +25,7 @@ class Win32Desktop final : public Desktop {
   std::unique_ptr<Process> Open(ProcessId id) override;
 
  private:
-  std::map<WindowId, unsigned long long> asked_;  // the number of each window's question
+  std::map<WindowId, std::uintptr_t> asked_;  // the number of each window's question
 };
 
 }  // namespace platform
