@@ -147,13 +147,24 @@ int RunGame(session::Session& session, const project::ProjectData& data, const R
   auto ran = session.GlueRunAndWait(data.modules, start, request.wait, clock);
   if (!ran) return Fail(ran.error());
   const std::string title = " с заголовком «" + std::string(game::kGameTitlePrefix) + "…»";
-  if (ran->watched.end == game::Watched::End::kGameEnded)
-    return Fail(platform::Error{"Не дождались окна игры", data.game,
-                                "игра завершилась, не открыв окна" + title});
-  if (ran->watched.end == game::Watched::End::kWaitRanOut)
-    return Fail(platform::Error{
-        "Не дождались окна игры", data.game,
-        "за " + std::to_string(request.wait.count()) + " с не появилось окно" + title});
+  const std::string within = "за " + std::to_string(request.wait.count()) + " с";
+  using End = game::Watched::End;
+  switch (ran->watched.end) {
+    case End::kShown: break;
+    case End::kGameEnded:
+      return Fail(platform::Error{"Не дождались окна игры", data.game,
+                                  "игра завершилась, не открыв окна" + title});
+    case End::kWaitRanOut:
+      return Fail(platform::Error{"Не дождались окна игры", data.game,
+                                  within + " не появилось окно" + title});
+    // The F2 and the maximise stay on their way to a game that wakes.
+    case End::kNoAnswer:
+      return Fail(platform::Error{"Не дождались ответа игры", data.game,
+                                  "окно" + title + " " + within + " не ответило на F2"});
+    case End::kClosed:
+      return Fail(platform::Error{"Не дождались ответа игры", data.game,
+                                  "окно" + title + " закрылось, не ответив на F2"});
+  }
   return Answer(Path(ran->colony) + "\n");
 }
 #else

@@ -5,6 +5,7 @@
 // maximised and ends that watch. The windowing system is behind
 // platform::Desktop, so the logic runs and is tested without one.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,15 +38,24 @@ enum class TimerChange {
 // The game's window of a watch is, in the system's order of the windows
 // whose title starts with "Garnovex":
 //   1. the first that belongs to the game's process, or to a process the
-//      game started (a launcher's child: it is taken over while it runs,
-//      so it stays known after the launcher has ended);
+//      game started, or one of those did (a launcher's child or grandchild:
+//      each is taken over while it runs, so it stays known after its
+//      launcher has ended);
 //   2. failing that, the first that was not there when the game was
 //      started, has not been shown already and belongs to no other watch's
-//      game (a launcher that leaves the window to a process it did not
-//      start).
-// Watches are served in the order they were started. A watch whose game
-// and every process it started have ended without a window is dropped;
-// a watch without a process (the shell started none) waits until a window
+//      game nor to a game shown already (a launcher that leaves the window
+//      to a process it did not start).
+// Watches are served in the order they were started. Each tick takes one
+// snapshot of the processes for all of them.
+//
+// A launcher may start a process that starts the game and ends, all
+// between two ticks: the game's parent was never seen. So a watch whose
+// game and every process it started have ended takes over a process that
+// may be its game: one that began after its game did and whose parent has
+// ended unseen, or one of a game whose watch ended on another game's window
+// meanwhile (pressed fast, two games' windows may be taken crosswise). Only
+// when there is none is the watch dropped, the game ended without a window.
+// A watch without a process (the shell started none) waits until a window
 // comes.
 class Watcher {
  public:
@@ -60,8 +70,9 @@ class Watcher {
   TimerChange Start(std::unique_ptr<platform::Process> game, std::vector<platform::WindowId> before,
                     Done done = {});
   // One tick: looks for each waiting watch's window; each found gets F2,
-  // then is shown maximised. kStop once no watch waits any more (and for a
-  // tick already queued when the timer was stopped); otherwise kNone.
+  // then is shown maximised, neither waited for. kStop once no watch waits
+  // any more (and for a tick already queued when the timer was stopped);
+  // otherwise kNone.
   TimerChange Tick(platform::Desktop& desktop);
   // The timer could not be started or was stopped from outside: every
   // watch is forgotten.
@@ -71,11 +82,21 @@ class Watcher {
   std::size_t waiting() const { return watches_.size(); }
 
  private:
+  // A process held, and whether it had ended when last asked. serial: for
+  // a process of a game whose watch ended on another window, the last
+  // watch started by then; a watch started up to then may take it over.
+  struct Held {
+    std::unique_ptr<platform::Process> process;
+    bool ended = false;
+    std::uint64_t serial = 0;
+  };
   struct Watch {
-    // The game and the processes it started that were taken over, each
-    // while it runs.
-    std::vector<std::unique_ptr<platform::Process>> processes;
+    // The game and the processes found to descend from it, each held from
+    // when it was found, ended or not.
+    std::vector<Held> processes;
     bool knowsItsProcess = false;
+    platform::CreationTime started = 0;      // the game's creation
+    std::uint64_t serial = 0;                // the order of the starts
     std::vector<platform::WindowId> before;  // sorted
     Done done;
   };
@@ -83,15 +104,36 @@ class Watcher {
     platform::WindowId window;
     platform::ProcessId process;
   };
+  class Snapshot;
 
-  static void FollowProcesses(Watch& watch);
+  bool Holds(platform::ProcessId id) const;
+  void FollowChildren(std::vector<Held>& processes, Snapshot& snapshot);
+  std::optional<Held> Orphan(const Watch& watch, Snapshot& snapshot);
+  bool Broken(const Watch& watch) const;
   std::optional<platform::WindowId> WindowOf(const Watch& watch,
                                              const std::vector<GameWindow>& games) const;
+  void End(std::size_t index, std::optional<platform::WindowId> window, bool itsOwn);
 
   std::vector<Watch> watches_;
+  std::uint64_t serial_ = 0;
   // The windows shown so far that are still there, with their processes:
   // none of them is a later game's.
   std::vector<GameWindow> shown_;
+  // The processes of games shown by their own windows, while they run:
+  // none of them is a later game's.
+  std::vector<Held> served_;
+  // The processes of games whose watch ended on another game's window,
+  // while they run, with the processes they start.
+  std::vector<Held> released_;
+  // For each watch that ended on another game's window: when its game
+  // began, and the last watch started by then. Its own game may be one
+  // whose parent ended unseen: a watch started up to then may take over a
+  // process begun since.
+  struct Crossed {
+    platform::CreationTime started;
+    std::uint64_t serial;
+  };
+  std::vector<Crossed> crossed_;
 };
 
 // Time as WatchFor spends it. SteadyClock is the real one; tests bring one
@@ -114,23 +156,32 @@ class SteadyClock final : public Clock {
 // How WatchFor's watch ended.
 struct Watched {
   enum class End {
-    kShown,       // window got F2 and was maximised
+    kShown,       // window got F2 and was maximised, and its game answered
     kGameEnded,   // the game ended without a window
     kWaitRanOut,  // no window within the wait
+    kNoAnswer,    // the window got F2 and the maximise but did not answer
+                  // within the wait (they still reach a game that wakes)
+    kClosed,      // the window was closed before it answered
   };
   End end;
   platform::WindowId window = platform::kNoWindow;
 };
+
+// How often WatchFor asks whether the game's window has answered.
+inline constexpr std::chrono::milliseconds kAnswerPoll{10};
 
 // The window's timer without a window, for a program that has nothing else
 // to do meanwhile: starts a watch for game (as Watcher::Start) on an idle
 // watcher and ticks it every kWatcherInterval, counted from the start so a
 // slow search does not push the beats back (like WM_TIMER, a beat missed
 // while searching is dropped, not caught up), until the watch has ended or
-// the last beat within wait has found nothing. A wait of zero never runs
-// out. The watcher is idle afterwards either way.
+// the last beat within the wait has found nothing; then, for a window shown,
+// waits until its game has answered. The wait is counted from started (the
+// moment the command began, before the glue and the start): it bounds the
+// whole; a wait of zero never runs out. The watcher is idle afterwards
+// either way.
 Watched WatchFor(Watcher& watcher, platform::Desktop& desktop,
                  std::unique_ptr<platform::Process> game, std::vector<platform::WindowId> before,
-                 std::chrono::milliseconds wait, Clock& clock);
+                 Clock::Time started, std::chrono::milliseconds wait, Clock& clock);
 
 }  // namespace game

@@ -1,10 +1,15 @@
 #include "platform/desktop_win32.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include "platform/encoding.h"
+#include "platform/owners_win32.h"
+#include "platform/process_win32.h"
 #include "platform/window_win32.h"
 
 #include <exception>
+#include <set>
 
 namespace platform {
 namespace {
@@ -25,6 +30,15 @@ BOOL CALLBACK VisitWindow(HWND hwnd, LPARAM param) {
   }
 }
 
+// The questions answered so far, by number. The answers come to the
+// thread that asked, as it reads its messages.
+std::set<std::uintptr_t>& Answered() {
+  static std::set<std::uintptr_t> answered;
+  return answered;
+}
+
+void CALLBACK TakeAnswer(HWND, UINT, ULONG_PTR question, LRESULT) { Answered().insert(question); }
+
 }  // namespace
 
 void Win32Desktop::EnumTopLevel(const std::function<bool(WindowId)>& visit) {
@@ -34,9 +48,25 @@ void Win32Desktop::EnumTopLevel(const std::function<bool(WindowId)>& visit) {
 }
 
 std::optional<std::string> Win32Desktop::Title(WindowId window) {
+  const HWND hwnd = HwndOf(window);
+  DWORD process = 0;
+  const DWORD thread = GetWindowThreadProcessId(hwnd, &process);
+  if (thread == 0) return std::nullopt;  // gone
+  if (process == GetCurrentProcessId() && thread != GetCurrentThreadId()) {
+    // For a window of this program GetWindowTextA sends WM_GETTEXT, which
+    // would wait on a busy thread: the text the system keeps for it is read
+    // instead, as GetWindowTextA reads another program's.
+    wchar_t wide[kTitleBufferBytes];
+    const int length = InternalGetWindowText(hwnd, wide, static_cast<int>(kTitleBufferBytes));
+    std::string title = WideToAnsi(std::wstring_view(wide, length > 0 ? length : 0));
+    if (title.size() > kTitleBufferBytes - 1) title.resize(kTitleBufferBytes - 1);
+    return title;
+  }
   char buffer[kTitleBufferBytes];
   SetLastError(ERROR_SUCCESS);
-  const int length = GetWindowTextA(HwndOf(window), buffer, static_cast<int>(sizeof buffer));
+  // Another program's window is not sent a message: its title is read as
+  // the system keeps it, so a game that reads no messages cannot hold this.
+  const int length = GetWindowTextA(hwnd, buffer, static_cast<int>(sizeof buffer));
   if (length <= 0) {
     // 0 is an empty title or a window that went away meanwhile.
     if (GetLastError() != ERROR_SUCCESS) return std::nullopt;
@@ -51,8 +81,51 @@ ProcessId Win32Desktop::ProcessOf(WindowId window) {
   return process;
 }
 
-void Win32Desktop::SendF2(WindowId window) { SendMessageA(HwndOf(window), WM_KEYDOWN, VK_F2, 0); }
+// Sent, so it comes before whatever is sent or shown after it, and without
+// waiting: SendMessageTimeout with SMTO_ABORTIFHUNG would not wait long
+// either, but a key it gives up on (timed out, or refused to a game that
+// looks hung) never reaches the game; this one stays queued for the game
+// until it reads its messages, even after this program has ended.
+void Win32Desktop::SendF2(WindowId window) {
+  SendNotifyMessageW(HwndOf(window), WM_KEYDOWN, VK_F2, 0);
+}
 
-void Win32Desktop::ShowMaximized(WindowId window) { ShowWindow(HwndOf(window), SW_SHOWMAXIMIZED); }
+void Win32Desktop::ShowMaximized(WindowId window) {
+  ShowWindowAsync(HwndOf(window), SW_SHOWMAXIMIZED);
+}
+
+Desktop::Answer Win32Desktop::AnswerOf(WindowId window) {
+  const HWND hwnd = HwndOf(window);
+  auto [asked, first] = asked_.try_emplace(window, 0);
+  if (first) {
+    static std::uintptr_t questions = 0;
+    asked->second = ++questions;
+    // WM_NULL asks a window only whether it answers; queued behind the F2
+    // and the maximise, it is handled after them.
+    if (!SendMessageCallbackW(hwnd, WM_NULL, 0, 0, TakeAnswer, asked->second))
+      return IsWindow(hwnd) ? Answer::kNotYet : Answer::kGone;
+  }
+  // Reading the messages runs the answers that came; nothing is taken from
+  // the queue.
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  if (Answered().count(asked->second) != 0) return Answer::kAnswered;
+  return IsWindow(hwnd) ? Answer::kNotYet : Answer::kGone;
+}
+
+std::vector<ProcessEntry> Win32Desktop::Processes() {
+  std::vector<ProcessEntry> processes;
+  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return processes;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID});
+  }
+  return processes;
+}
+
+std::unique_ptr<Process> Win32Desktop::Open(ProcessId id) { return Win32Process::Open(id); }
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 #pragma once
-// The real desktop: EnumWindows, GetWindowTextA, GetWindowThreadProcessId,
-// SendMessageA, ShowWindow.
+// The real desktop: EnumWindows, GetWindowTextA, GetWindowThreadProcessId;
+// the F2 by SendNotifyMessageW and the maximise by ShowWindowAsync, neither
+// waiting on the game; the game's answer asked with SendMessageCallbackW;
+// the processes from a Toolhelp32 snapshot.
+#include <cstdint>
+#include <map>
+
 #include "platform/desktop.h"
 
 namespace platform {
@@ -12,6 +17,15 @@ class Win32Desktop final : public Desktop {
   ProcessId ProcessOf(WindowId window) override;
   void SendF2(WindowId window) override;
   void ShowMaximized(WindowId window) override;
+  // Asked first, WM_NULL is sent to the window with a callback, behind the
+  // F2 and the maximise; the callback runs while this thread reads its
+  // messages, which each call does.
+  Answer AnswerOf(WindowId window) override;
+  std::vector<ProcessEntry> Processes() override;
+  std::unique_ptr<Process> Open(ProcessId id) override;
+
+ private:
+  std::map<WindowId, std::uintptr_t> asked_;  // the number of each window's question
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // The Windows process behind platform::Process: an owned handle.
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/owners_win32.h"
 #include "platform/process.h"
 
@@ -13,14 +15,17 @@ class Win32Process final : public Process {
   // PROCESS_QUERY_LIMITED_INFORMATION access, owned from now on.
   explicit Win32Process(HANDLE handle);
   ProcessId Id() const override { return id_; }
+  CreationTime Created() const override { return created_; }
   bool Ended() override;
-  // Found by a process snapshot (Toolhelp32): its entries whose parent id is
-  // this process's and that were created after it.
-  std::vector<std::unique_ptr<Process>> Children() override;
+
+  // The process with that id, held, even one that has ended while another
+  // holds it; nullptr when it is gone or may not be opened.
+  static std::unique_ptr<Process> Open(ProcessId id);
 
  private:
   UniqueHandle handle_;
   ProcessId id_;
+  CreationTime created_;
 };
 
 }  // namespace platform

@@ -69,11 +69,13 @@ platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::st
                                                        const GameStart& start,
                                                        std::chrono::milliseconds wait,
                                                        game::Clock& clock) {
+  // The wait bounds the whole: the glue and the start count.
+  const game::Clock::Time began = clock.Now();
   platform::Result<Started> started = GlueAndStart(modules, start);
   if (!started) return started.error();
   game::Watcher watcher;  // this game's alone
   const game::Watched watched = game::WatchFor(watcher, *desktop_, std::move(started->game),
-                                               std::move(started->before), wait, clock);
+                                               std::move(started->before), began, wait, clock);
   return Ran{std::move(started->colony), watched};
 }
 

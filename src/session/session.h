@@ -138,9 +138,11 @@ class Session {
   void StopWatching() { watcher_.Stop(); }
   std::size_t GamesWatched() const { return watcher_.waiting(); }
 
-  // colony run: glue and run one game, then wait for its window as
-  // game::WatchFor waits, beating on clock; a wait of zero never runs out.
-  // The colony's path as the game was handed it, and how the watch ended.
+  // colony run: glue and run one game, then wait for its window and its
+  // answer as game::WatchFor waits, beating on clock; the wait counts from
+  // the call, so it bounds the glue and the start too, and a wait of zero
+  // never runs out. The colony's path as the game was handed it, and how
+  // the watch ended.
   struct Ran {
     std::string colony;
     game::Watched watched;

@@ -8,8 +8,13 @@ file(MAKE_DIRECTORY "${WORK}")
 # output lands in out and err. STDOUT_TO file sends the output there instead.
 # HOLDING FILE none|read: while another program (FILE_HOLDER, Windows only)
 # holds FILE open as a game holds its colony, sharing nothing or reading.
+# WITHIN seconds: colony is ended, and the test fails, when it runs longer.
 function(run expected_code)
-  cmake_parse_arguments(PARSE_ARGV 1 opt "" "STDOUT_TO;SHELL" "HOLDING")
+  cmake_parse_arguments(PARSE_ARGV 1 opt "" "STDOUT_TO;SHELL;WITHIN" "HOLDING")
+  set(limit "")
+  if(opt_WITHIN)
+    set(limit TIMEOUT ${opt_WITHIN})
+  endif()
   set(cmd ${COLONY} ${opt_UNPARSED_ARGUMENTS})
   if(opt_HOLDING)
     set(cmd ${FILE_HOLDER} ${opt_HOLDING} -- ${cmd})
@@ -33,15 +38,16 @@ function(run expected_code)
   foreach(attempt 1 2)
     if(opt_STDOUT_TO)
       execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                      OUTPUT_FILE "${opt_STDOUT_TO}" ERROR_FILE "${err_file}")
+                      OUTPUT_FILE "${opt_STDOUT_TO}" ERROR_FILE "${err_file}" ${limit})
       set(out "")
     else()
       execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                      OUTPUT_VARIABLE out ERROR_FILE "${err_file}")
+                      OUTPUT_VARIABLE out ERROR_FILE "${err_file}" ${limit})
     endif()
     file(READ "${err_file}" err)
     file(REMOVE "${err_file}")
-    if(code EQUAL expected_code OR NOT EMULATOR OR attempt EQUAL 2)
+    # A run ended for taking too long is not Wine's fault.
+    if(code EQUAL expected_code OR NOT EMULATOR OR attempt EQUAL 2 OR code MATCHES "timeout")
       break()
     elseif("${out}${err}" STREQUAL "")
       message(STATUS "colony ${ARGN}: exit ${code} with no output at all under Wine; once more")
@@ -413,6 +419,48 @@ elseif(CASE STREQUAL "run")
             "colony: Не дождались окна игры game standin.exe: игра завершилась, не открыв окна с заголовком «Garnovex…»\n")
   expect_eq("no answer" "${out}" "")
   wait_for_event(" exit nowindow$")
+
+  # Games that do not read their messages: one that works 8 s after its
+  # window comes up, one that never reads them. The wait bounds the whole
+  # run: it ends within its 3 s (what Wine adds to start and end colony is
+  # allowed for), and says the window did not answer. The busy game, once
+  # awake, gets the F2 run sent it, once, and then the maximise. Through an
+  # emulator the window may come up only after the 3 s: then run says that
+  # no window came.
+  set(patience 1)
+  if("$ENV{COLONY_PATIENCE_FACTOR}" MATCHES "^[1-9][0-9]*$")
+    set(patience $ENV{COLONY_PATIENCE_FACTOR})
+  endif()
+  math(EXPR within "3 + 3 * ${patience}")
+  set(no_answer "colony: Не дождались ответа игры game standin.exe: окно с заголовком «Garnovex…» за 3 с не ответило на F2\n")
+  set(no_window "colony: Не дождались окна игры game standin.exe: за 3 с не появилось окно с заголовком «Garnovex…»\n")
+  foreach(mode busy hung)
+    game_pids(before)
+    set(ENV{COLONY_STANDIN_GAME} ${mode})
+    run(1 run --wait 3 "my army.txp" WITHIN ${within})
+    unset(ENV{COLONY_STANDIN_GAME})
+    if(patience GREATER 1 AND err STREQUAL no_window)
+      message(STATUS "${mode} game: its window came after the wait")
+    else()
+      expect_eq("a ${mode} game's window" "${err}" "${no_answer}")
+    endif()
+    expect_eq("no answer" "${out}" "")
+    wait_for_event(" ${mode}$")
+    game_pids(after)
+    list(REMOVE_ITEM after ${before})
+    standin_events(events)
+    list(FILTER events INCLUDE REGEX "^${after} (keydown|maximized|awake)")
+    expect_eq("${mode} game: nothing reached it while run ran" "${events}" "")
+    if(mode STREQUAL "busy" AND err STREQUAL no_answer)
+      wait_for_event("^${after} maximized ")
+      standin_events(events)
+      list(FILTER events INCLUDE REGEX "^${after} (keydown|maximized|awake)")
+      list(REMOVE_DUPLICATES events)
+      expect_eq("the busy game, awake" "${events}"
+                "${after} awake;${after} keydown wparam 0x71 lparam 0x0;${after} maximized zoomed 1 visible 1")
+    endif()
+    execute_process(COMMAND ${EMULATOR} taskkill /f /pid ${after} OUTPUT_QUIET ERROR_QUIET)
+  endforeach()
 
   # A launcher that leaves the window to the game it starts; the first
   # round's game stays open through the second.

@@ -189,13 +189,18 @@ std::vector<StandinRun> StandinLog::Runs(std::string_view tag) const {
   std::vector<StandinRun> runs;
   for (LogEntry& e : Entries()) {
     if (e.tag != tag) continue;
-    auto it =
-        std::find_if(runs.begin(), runs.end(), [&](const StandinRun& r) { return r.pid == e.pid; });
-    if (it == runs.end()) {
-      runs.push_back(StandinRun{});
-      it = runs.end() - 1;
-      it->pid = e.pid;
+    // The system hands an id out again: a process that starts begins a run
+    // of its own, and what follows is the latest run's of that id.
+    StandinRun* run = nullptr;
+    for (auto r = runs.rbegin(); r != runs.rend() && run == nullptr; ++r) {
+      if (r->pid == e.pid) run = &*r;
     }
+    if (run == nullptr || e.event == "start") {
+      runs.push_back(StandinRun{});
+      run = &runs.back();
+      run->pid = e.pid;
+    }
+    auto it = run;
     if (e.event == "cmdline") it->cmdline = e.rest;
     if (e.event == "arg") {
       std::size_t space = e.rest.find(' ');
@@ -515,8 +520,8 @@ App::~App() {
   // they had not logged yet.
   std::set<DWORD> logged;
   for (const LogEntry& e : StandinLog(logPath_).Entries()) logged.insert(e.pid);
-  for (const wchar_t* name :
-       {L"game-standin.exe", L"editor-standin.exe", L"launcher-standin.exe"}) {
+  for (const wchar_t* name : {L"game-standin.exe", L"editor-standin.exe", L"launcher-standin.exe",
+                              L"busy-game.exe", L"hung-game.exe"}) {
     for (const ProcessInfo& p : ProcessesNamed(name)) {
       if (p.parent == pid_ || logged.count(p.pid) != 0) KillProcess(p.pid);
     }
@@ -546,13 +551,20 @@ void App::Sync() {
   // typing sets and nothing in the program reads. Cleared by a sent message
   // (handled at once), set by a posted one (handled after all posted
   // before it, in order, by the same thread).
+  ASSERT_TRUE(Answers(kPatience)) << "the program did not come back to its message loop";
+}
+
+bool App::Answers(Millis within) {
   HWND edit = FindDescendant(main_, IDE_EDITOR_PATH);
-  ASSERT_NE(edit, nullptr);
+  if (edit == nullptr) {
+    ADD_FAILURE() << "no editor path field";
+    return false;
+  }
   Send(edit, EM_SETMODIFY, FALSE);
   Post(edit, EM_SETMODIFY, TRUE);
-  bool seen = WaitFor([&] { return Send(edit, EM_GETMODIFY) != 0; });
-  ASSERT_TRUE(seen) << "the program did not come back to its message loop";
-  Send(edit, EM_SETMODIFY, FALSE);
+  const bool seen = WaitFor([&] { return Send(edit, EM_GETMODIFY) != 0; }, within);
+  if (seen) Send(edit, EM_SETMODIFY, FALSE);
+  return seen;
 }
 
 std::vector<HWND> App::Dialogs() const {

@@ -185,6 +185,11 @@ class App {
   // Returns once every command posted before has run to its end or into a
   // modal dialog: a marker posted behind them is seen to be handled.
   void Sync();
+  // Whether the program handles a command within the given time: Sync's
+  // marker, posted as a command is, must be handled that soon. A program
+  // waiting inside a call on another program's window still handles what is
+  // sent to it meanwhile, never what is posted.
+  bool Answers(Millis within);
 
   // The modal dialog (class "#32770") the program shows now; waits for it.
   // Fails the test and returns nullptr when none comes.

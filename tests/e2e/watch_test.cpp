@@ -4,7 +4,10 @@
 // order of starts and windows is the test's, never the clock's.
 #include "app_test.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -140,6 +143,98 @@ TEST_F(StayingLauncherWatch, TheGameTheLauncherStartedIsShown) {
     EXPECT_EQ(LaunchersRunning(), round) << "each launcher waits for its game";
   }
   ExpectNoDialog();
+}
+
+// Games that would keep the window waiting if it waited on them: one that
+// works 8 s after its window comes up before it reads a message, and one
+// that never reads one. The window takes a command within a second all the
+// while.
+class UnansweringGame : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    if (HasFatalFailure()) return;
+    AddModule(MakeFile(L"alpha.txm", "a1\r\n"));
+    app_->SetText(IDE_OPPONENT_PATH, L"e.col");
+  }
+
+  // Gives the window a command again and again, each to be handled within
+  // a second, until done() holds. False, a failure, when a command is not
+  // handled in time or done() does not come within kPatience.
+  bool AnswersUntil(const std::function<bool()>& done) {
+    const Millis within = 1s * PatienceFactor();
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (int commands = 0;; ++commands) {
+      if (!app_->Answers(within)) {
+        ADD_FAILURE() << "the window did not take command " << commands << " within "
+                      << within.count() << " ms\n"
+                      << DescribeGames(log_);
+        return false;
+      }
+      if (WaitFor(done, 50ms)) return true;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "what the test waited for did not come\n" << DescribeGames(log_);
+        return false;
+      }
+    }
+  }
+
+  // What reached a game's window: "keydown <rest>" and "maximized <rest>",
+  // in order, a maximise sized twice over (as Wine may) counted once.
+  static std::vector<std::string> Received(const StandinRun& run) {
+    std::vector<std::string> seen;
+    for (const LogEntry& e : run.entries) {
+      if (e.event != "keydown" && e.event != "maximized") continue;
+      std::string what = e.event + " " + e.rest;
+      if (e.event == "maximized" && !seen.empty() && seen.back() == what) continue;
+      seen.push_back(what);
+    }
+    return seen;
+  }
+};
+
+const std::vector<std::string> kF2ThenMaximise = {"keydown wparam 0x71 lparam 0x0",
+                                                  "maximized zoomed 1 visible 1"};
+
+TEST_F(UnansweringGame, ABusyGameGetsOneF2ThenTheMaximiseWhenItWakesAndTheWindowAnswersMeanwhile) {
+  app_->SetText(IDE_GAME_PATH, CopyStandinAs(GameStandinExe(), L"busy-game.exe"));
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("busy");
+  })) << DescribeGames(log_);
+  // Its window is up and it reads no message for 8 s: the watcher finds
+  // the window meanwhile.
+  ASSERT_TRUE(AnswersUntil([&] { return GameRuns()[0].Has("awake"); }));
+  ASSERT_TRUE(WaitFor([&] { return GameRuns()[0].Has("maximized"); })) << DescribeGames(log_);
+  const StandinRun game = GameRuns()[0];
+  EXPECT_EQ(Received(game), kF2ThenMaximise);
+  EXPECT_FALSE(game.Has("exit"));
+  ExpectNoDialog();
+}
+
+TEST_F(UnansweringGame, AGameThatNeverReadsItsMessagesLeavesTheWindowFreeToWatchAndToClose) {
+  app_->SetText(IDE_GAME_PATH, CopyStandinAs(GameStandinExe(), L"hung-game.exe"));
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("hung");
+  })) << DescribeGames(log_);
+  // A game started after it is shown: the watcher has gone past the hung
+  // game's window, which came first.
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(AnswersUntil([&] {
+    auto runs = GameRuns();
+    return runs.size() == 2 && runs[1].Has("maximized");
+  }));
+  EXPECT_EQ(Received(GameRuns()[1]), kF2ThenMaximise);
+  EXPECT_TRUE(Received(GameRuns()[0]).empty());
+  ExpectNoDialog();
+
+  // Closed by the player while the hung game is still there.
+  Post(app_->main(), WM_CLOSE);
+  EXPECT_TRUE(WaitFor([&] { return !app_->Running(); })) << "the window did not close";
 }
 
 }  // namespace

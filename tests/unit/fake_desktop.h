@@ -15,13 +15,17 @@
 #include "platform/process.h"
 
 namespace game {
+using platform::CreationTime;
 using platform::Desktop;
 using platform::Process;
+using platform::ProcessEntry;
 using platform::ProcessId;
 using platform::WindowId;
 
 // Top-level windows in the system's order, each with its process; a title
-// of nullopt cannot be read. Processes run until they are ended here.
+// of nullopt cannot be read. Processes run until they are ended here; each
+// is created later than every one before it. This program is process
+// kSelf, which starts the games.
 class FakeDesktop : public Desktop {
  public:
   struct Window {
@@ -32,7 +36,11 @@ class FakeDesktop : public Desktop {
   struct Running {
     ProcessId parent = 0;
     bool ended = false;
+    CreationTime created = 0;
   };
+  static constexpr ProcessId kSelf = 1;
+
+  FakeDesktop() { processes[kSelf] = Running{0, false, ++clock_}; }
 
   void EnumTopLevel(const std::function<bool(WindowId)>& visit) override {
     ++walks;
@@ -51,10 +59,25 @@ class FakeDesktop : public Desktop {
   }
   void SendF2(WindowId w) override { events.push_back("F2 " + std::to_string(w)); }
   void ShowMaximized(WindowId w) override { events.push_back("max " + std::to_string(w)); }
+  // Every window answers at once but those listed, which answer so.
+  Answer AnswerOf(WindowId w) override {
+    ++questions;
+    auto it = answers.find(w);
+    return it == answers.end() ? Answer::kAnswered : it->second;
+  }
+  std::vector<ProcessEntry> Processes() override {
+    ++snapshots;
+    std::vector<ProcessEntry> list;
+    for (const auto& [id, p] : processes)
+      if (!p.ended) list.push_back({id, p.parent});
+    return list;
+  }
+  // An ended process is gone: nothing holds it but the watcher.
+  std::unique_ptr<Process> Open(ProcessId id) override;
 
-  // A process that starts now (from parent, when given), held by the
-  // watcher as the shell's start hands it over.
-  std::unique_ptr<Process> Start(ProcessId id, ProcessId parent = 0);
+  // A process that starts now (from parent; this program unless given),
+  // held by the watcher as the shell's start hands it over.
+  std::unique_ptr<Process> Start(ProcessId id, ProcessId parent = kSelf);
   // The process ends, and its windows go with it.
   void End(ProcessId id) {
     processes[id].ended = true;
@@ -63,30 +86,40 @@ class FakeDesktop : public Desktop {
 
   std::vector<Window> windows;
   std::map<ProcessId, Running> processes;
+  // Called as a process is opened, before: a process may end meanwhile.
+  std::function<void(ProcessId)> onOpen;
+  std::map<WindowId, Answer> answers;
   std::vector<std::string> events;
-  int walks = 0;
+  int walks = 0, snapshots = 0, opens = 0, questions = 0;
+
+ private:
+  CreationTime clock_ = 0;
 };
 
 class FakeProcess : public Process {
  public:
-  FakeProcess(FakeDesktop& desktop, ProcessId id) : desktop_(desktop), id_(id) {}
+  FakeProcess(FakeDesktop& desktop, ProcessId id)
+      : desktop_(desktop), id_(id), created_(desktop.processes.at(id).created) {}
   ProcessId Id() const override { return id_; }
+  CreationTime Created() const override { return created_; }
   bool Ended() override { return desktop_.processes.at(id_).ended; }
-  std::vector<std::unique_ptr<Process>> Children() override {
-    std::vector<std::unique_ptr<Process>> children;
-    for (const auto& [id, p] : desktop_.processes)
-      if (p.parent == id_ && !p.ended)
-        children.push_back(std::make_unique<FakeProcess>(desktop_, id));
-    return children;
-  }
 
  private:
   FakeDesktop& desktop_;
   ProcessId id_;
+  CreationTime created_;
 };
 
+inline std::unique_ptr<Process> FakeDesktop::Open(ProcessId id) {
+  ++opens;
+  if (onOpen) onOpen(id);
+  auto it = processes.find(id);
+  if (it == processes.end() || it->second.ended) return nullptr;
+  return std::make_unique<FakeProcess>(*this, id);
+}
+
 inline std::unique_ptr<Process> FakeDesktop::Start(ProcessId id, ProcessId parent) {
-  processes[id] = Running{parent, false};
+  processes[id] = Running{parent, false, ++clock_};
   return std::make_unique<FakeProcess>(*this, id);
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "game/watcher.h"
@@ -209,6 +214,259 @@ TEST(Watcher, TheTimerStartsWithTheFirstWatchAndStopsWithTheLast) {
   EXPECT_EQ(w.Start(d.Start(500), WindowsNow(d)), TimerChange::kStart);
 }
 
+// Ten games waiting for their windows, each through a launcher still
+// running: every tick looks at the processes once, and each process is
+// opened once, when it is found.
+TEST(Watcher, OneSnapshotOfTheProcessesATickServesEveryWatch) {
+  FakeDesktop d;
+  Watcher w;
+  for (ProcessId game = 100; game <= 1000; game += 100) {
+    w.Start(d.Start(game), WindowsNow(d));
+    d.Start(game + 1, game);
+  }
+  for (int tick = 1; tick <= 5; ++tick) {
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    EXPECT_EQ(d.snapshots, tick);
+  }
+  EXPECT_EQ(d.opens, 10);
+  EXPECT_EQ(w.waiting(), 10u);
+}
+
+// A launcher may start the game through a process that lives only between
+// two ticks: the game's parent is never seen, yet its window is this
+// game's, and an older game stays as it is.
+TEST(Watcher, AGameWhoseLauncherChainEndedUnseenIsShown) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeDesktop&)> chain;  // the game's start, after the press of 100
+    ProcessId game;
+  };
+  const Case cases[] = {
+      {"a launcher that hands over to a second one",
+       [](FakeDesktop& d) {
+         d.Start(101, 100);
+         d.Start(102, 101);
+         d.End(101);
+         d.End(100);
+       },
+       102},
+      {"the second launcher ends between the snapshot and its look",
+       [](FakeDesktop& d) {
+         d.Start(101, 100);
+         d.Start(102, 101);
+         d.End(100);
+         d.onOpen = [&d](ProcessId id) {
+           if (id == 101) d.End(101);
+         };
+       },
+       102},
+      {"cmd /c start: its console outlives it, start ends unseen",
+       [](FakeDesktop& d) {
+         d.Start(101, 100);  // the console
+         d.Start(102, 100);  // start
+         d.Start(103, 102);
+         d.End(102);
+         d.End(100);
+       },
+       103},
+      {"the same with the console gone too",
+       [](FakeDesktop& d) {
+         d.Start(101, 100);
+         d.Start(102, 100);
+         d.Start(103, 102);
+         d.End(102);
+         d.End(100);
+         d.End(101);
+       },
+       103},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop d;
+    Watcher w;
+    d.Start(50);
+    d.windows = {{1, "Garnovex old", 50}};
+    std::optional<WindowId> shown;
+    w.Start(d.Start(100), WindowsNow(d), [&](std::optional<WindowId> window) { shown = window; });
+    c.chain(d);
+    for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    d.windows.push_back({9, "Garnovex", c.game});
+    EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+    EXPECT_EQ(shown, std::optional<WindowId>(9));
+    EXPECT_EQ(d.events, (std::vector<std::string>{"F2 9", "max 9"}));
+  }
+}
+
+// What is taken over when a game's chain has ended must be a process that
+// may be its game: a process begun before the game, a child of a process
+// that runs, or a game shown already is none, and the watch is dropped.
+TEST(Watcher, AProcessThatCannotBeTheGameIsNeverTakenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeDesktop&, Watcher&)> other;  // before the press of 100
+    std::function<void(FakeDesktop&, Watcher&)> after;  // after it, before 100 ends
+  };
+  const Case cases[] = {
+      {"begun before the game, its parent gone",
+       [](FakeDesktop& d, Watcher&) {
+         d.Start(60);
+         d.Start(61, 60);
+         d.End(60);
+         d.windows.push_back({61, "Garnovex", 61});
+       },
+       [](FakeDesktop&, Watcher&) {}},
+      {"begun after it by a program that runs", [](FakeDesktop& d, Watcher&) { d.Start(60); },
+       [](FakeDesktop& d, Watcher&) { d.Start(61, 60); }},
+      {"a later game shown already, its launcher ended", [](FakeDesktop&, Watcher&) {},
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(200), WindowsNow(d));
+         d.Start(201, 200);
+         EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+         d.End(200);
+         d.windows.push_back({21, "Garnovex", 201});
+         EXPECT_EQ(w.Tick(d), TimerChange::kNone);  // shown; 100 waits
+         EXPECT_EQ(d.events, (std::vector<std::string>{"F2 21", "max 21"}));
+         d.events.clear();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop d;
+    Watcher w;
+    c.other(d, w);
+    std::vector<std::optional<WindowId>> done;
+    w.Start(d.Start(100), WindowsNow(d),
+            [&](std::optional<WindowId> window) { done.push_back(window); });
+    c.after(d, w);
+    d.End(100);
+    EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+    EXPECT_EQ(done, (std::vector<std::optional<WindowId>>{std::nullopt}));
+    EXPECT_TRUE(d.events.empty());
+  }
+}
+
+// The second game's parent ended unseen and its window comes first: the
+// first watch takes it (a new window of no other watch's game), and the
+// second watch, once its own chain has ended, takes over the first game,
+// begun before the second press, whether its parent ended unseen too or its
+// launcher still runs.
+TEST(Watcher, GamesWhoseWindowsAreTakenCrosswiseAreEachShownOnce) {
+  for (const bool launcherRuns : {false, true}) {
+    SCOPED_TRACE(launcherRuns ? "the first game's launcher runs" : "its parent ended unseen");
+    FakeDesktop d;
+    Watcher w;
+    std::vector<std::string> done;
+    auto record = [&](const char* name) {
+      return [&done, name](std::optional<WindowId> window) {
+        done.push_back(std::string(name) + (window ? " " + std::to_string(*window) : " none"));
+      };
+    };
+    w.Start(d.Start(100), WindowsNow(d), record("first"));
+    if (launcherRuns) {
+      d.Start(103, 100);
+    } else {
+      d.Start(101, 100);  // a console that stays a while
+      d.Start(102, 100);
+      d.Start(103, 102);
+      d.End(102);
+    }
+    w.Start(d.Start(200), WindowsNow(d), record("second"));
+    d.Start(201, 200);
+    d.Start(202, 200);
+    d.Start(203, 202);
+    d.End(202);
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    d.windows.push_back({23, "Garnovex", 203});
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    EXPECT_EQ(done, (std::vector<std::string>{"first 23"}));
+    for (ProcessId ending : {101, 200, 201}) d.End(ending);
+    if (!launcherRuns) d.End(100);
+    EXPECT_EQ(w.Tick(d), TimerChange::kNone);
+    EXPECT_EQ(w.waiting(), 1u) << "the second watch waits for the first game";
+    d.windows.push_back({13, "Garnovex", 103});
+    EXPECT_EQ(w.Tick(d), TimerChange::kStop);
+    EXPECT_EQ(done, (std::vector<std::string>{"first 23", "second 13"}));
+    EXPECT_EQ(d.events, (std::vector<std::string>{"F2 23", "max 23", "F2 13", "max 13"}));
+  }
+}
+
+// The player presses six times in quick succession; each game starts
+// through a chain of short-lived processes, and the ticks fall anywhere
+// between the steps of the six chains. Whatever the order, every game's
+// window gets F2 and is maximised exactly once and no watch is dropped.
+TEST(Watcher, FastPressesThroughShortLivedLaunchersShowEachGameOnce) {
+  struct Step {
+    enum Kind { kPress, kStart, kEnd, kWindow } kind;
+    ProcessId id;
+    ProcessId parent = 0;
+  };
+  // The steps of game k's chain, in their order; ids k*10 + n.
+  using Chain = std::vector<Step> (*)(ProcessId);
+  const std::pair<const char*, Chain> chains[] = {
+      {"a launcher that starts a second one",
+       [](ProcessId k) {
+         const ProcessId l = k * 10, m = l + 1, g = l + 2;
+         return std::vector<Step>{{Step::kPress, l},    {Step::kStart, m, l}, {Step::kEnd, l},
+                                  {Step::kStart, g, m}, {Step::kEnd, m},      {Step::kWindow, g}};
+       }},
+      {"cmd /c start",
+       [](ProcessId k) {
+         const ProcessId c = k * 10, h = c + 1, s = c + 2, g = c + 3;
+         return std::vector<Step>{{Step::kPress, c},    {Step::kStart, h, c}, {Step::kStart, s, c},
+                                  {Step::kStart, g, s}, {Step::kEnd, s},      {Step::kEnd, c},
+                                  {Step::kEnd, h},      {Step::kWindow, g}};
+       }},
+  };
+  constexpr ProcessId kGames = 6;
+  for (const auto& [name, chain] : chains) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+      SCOPED_TRACE(testing::Message() << name << ", seed " << seed);
+      std::minstd_rand random(seed);
+      std::vector<std::vector<Step>> left;
+      for (ProcessId k = 1; k <= kGames; ++k) left.push_back(chain(k));
+      // Presses come in order; the other steps of the chains interleave.
+      std::size_t pressed = 0;
+      FakeDesktop d;
+      Watcher w;
+      std::vector<std::optional<WindowId>> done;
+      std::vector<std::size_t> next(kGames, 0);
+      for (;;) {
+        std::vector<std::size_t> ready;
+        for (std::size_t k = 0; k < kGames; ++k) {
+          if (next[k] == left[k].size()) continue;
+          if (left[k][next[k]].kind == Step::kPress && k != pressed) continue;
+          ready.push_back(k);
+        }
+        if (ready.empty()) break;
+        const std::size_t k = ready[random() % ready.size()];
+        const Step step = left[k][next[k]++];
+        switch (step.kind) {
+          case Step::kPress:
+            w.Start(d.Start(step.id), WindowsNow(d),
+                    [&](std::optional<WindowId> window) { done.push_back(window); });
+            ++pressed;
+            break;
+          case Step::kStart: d.Start(step.id, step.parent); break;
+          case Step::kEnd: d.End(step.id); break;
+          case Step::kWindow: d.windows.push_back({step.id, "Garnovex", step.id}); break;
+        }
+        if (random() % 3 == 0) w.Tick(d);
+      }
+      for (int tick = 0; tick < 3 && w.polling(); ++tick) w.Tick(d);
+      EXPECT_FALSE(w.polling());
+      std::map<std::string, int> seen;
+      for (const std::string& event : d.events) ++seen[event];
+      for (const FakeDesktop::Window& window : d.windows) {
+        EXPECT_EQ(seen["F2 " + std::to_string(window.id)], 1) << window.id;
+        EXPECT_EQ(seen["max " + std::to_string(window.id)], 1) << window.id;
+      }
+      EXPECT_EQ(d.events.size(), 2 * kGames);
+      EXPECT_EQ(std::count(done.begin(), done.end(), std::nullopt), 0) << "a watch was dropped";
+      if (HasFailure()) return;
+    }
+  }
+}
+
 using std::chrono::milliseconds;
 
 // A game started just now: its window comes up at a given search (never,
@@ -259,7 +517,8 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
     FakeClock clock;
     StartingGame desktop(clock, c.searchTakes, c.appearsOnWalk);
     Watcher watcher;
-    const Watched watched = WatchFor(watcher, desktop, desktop.Start(100), {}, c.wait, clock);
+    const Watched watched =
+        WatchFor(watcher, desktop, desktop.Start(100), {}, clock.now, c.wait, clock);
     EXPECT_EQ(watched.end, c.found ? Watched::End::kShown : Watched::End::kWaitRanOut);
     EXPECT_EQ(watched.window, c.found ? 9u : platform::kNoWindow);
     EXPECT_EQ(desktop.walks, c.walks);
@@ -285,7 +544,7 @@ TEST(WatchFor, AWindowThereAlreadyIsTakenAtTheFirstBeatNotBefore) {
   desktop.windows = {{1, "Far", 5}, {3, "Garnovex old", 50}, {4, "Garnovex", 100}};
   Watcher watcher;
   const Watched watched =
-      WatchFor(watcher, desktop, std::move(game), {1, 3}, milliseconds(0), clock);
+      WatchFor(watcher, desktop, std::move(game), {1, 3}, clock.now, milliseconds(0), clock);
   EXPECT_EQ(watched.end, Watched::End::kShown);
   EXPECT_EQ(watched.window, 4u);
   EXPECT_EQ(clock.sleeps, (std::vector<milliseconds>{kWatcherInterval}));
@@ -308,12 +567,103 @@ TEST(WatchFor, AGameThatEndsWithoutAWindowEndsTheWait) {
   desktop.windows = {{3, "Garnovex old", 50}};
   Watcher watcher;
   const Watched watched =
-      WatchFor(watcher, desktop, desktop.Start(100), {3}, milliseconds(0), clock);
+      WatchFor(watcher, desktop, desktop.Start(100), {3}, clock.now, milliseconds(0), clock);
   EXPECT_EQ(watched.end, Watched::End::kGameEnded);
   EXPECT_EQ(clock.Since(clock.now),
             milliseconds(400));  // ended at the third walk, seen at the fourth
   EXPECT_TRUE(desktop.events.empty());
   EXPECT_FALSE(watcher.polling());
+}
+
+// The wait bounds the whole: it counts from the start of the command, and
+// a window found is waited for until its game has answered.
+TEST(WatchFor, AShownWindowIsWaitedForUntilItsGameAnswersWithinTheWait) {
+  struct Case {
+    const char* name;
+    milliseconds wait, before;             // the wait; how much of it glue and start took
+    std::vector<Desktop::Answer> answers;  // what the window answers, in turn; then as the last
+    Watched::End end;
+    milliseconds endsAt;  // since the command began
+  };
+  using A = Desktop::Answer;
+  const Case cases[] = {
+      {"answered at once",
+       milliseconds(3000),
+       milliseconds(0),
+       {A::kAnswered},
+       Watched::End::kShown,
+       milliseconds(100)},
+      {"answered at the third look",
+       milliseconds(3000),
+       milliseconds(0),
+       {A::kNotYet, A::kNotYet, A::kAnswered},
+       Watched::End::kShown,
+       milliseconds(120)},
+      {"busy past the wait",
+       milliseconds(3000),
+       milliseconds(0),
+       {A::kNotYet},
+       Watched::End::kNoAnswer,
+       milliseconds(3000)},
+      {"glue and start took most of the wait",
+       milliseconds(3000),
+       milliseconds(2850),
+       {A::kNotYet},
+       Watched::End::kNoAnswer,
+       milliseconds(3000)},
+      {"closed unanswered",
+       milliseconds(3000),
+       milliseconds(0),
+       {A::kNotYet, A::kGone},
+       Watched::End::kClosed,
+       milliseconds(110)},
+      {"no end to the wait",
+       milliseconds(0),
+       milliseconds(0),
+       {A::kNotYet, A::kNotYet, A::kNotYet, A::kNotYet, A::kAnswered},
+       Watched::End::kShown,
+       milliseconds(140)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    class Answering : public FakeDesktop {
+     public:
+      explicit Answering(std::vector<Answer> a) : answers_(std::move(a)) {}
+      Answer AnswerOf(WindowId) override {
+        ++questions;
+        return answers_[std::min(static_cast<std::size_t>(questions), answers_.size()) - 1];
+      }
+
+     private:
+      std::vector<Answer> answers_;
+    } desktop(c.answers);
+    auto game = desktop.Start(100);
+    desktop.windows = {{4, "Garnovex", 100}};
+    const Clock::Time began = clock.now;
+    clock.now += c.before;
+    Watcher watcher;
+    const Watched watched = WatchFor(watcher, desktop, std::move(game), {}, began, c.wait, clock);
+    // Found at the first beat after the glue and the start.
+    EXPECT_EQ(watched.end, c.end);
+    EXPECT_EQ(watched.window, 4u);
+    EXPECT_EQ(clock.Since(clock.now), c.endsAt);
+    EXPECT_EQ(desktop.events, (std::vector<std::string>{"F2 4", "max 4"}));
+    EXPECT_FALSE(watcher.polling());
+  }
+}
+
+TEST(WatchFor, TheWaitCountsFromTheStartOfTheCommand) {
+  FakeClock clock;
+  FakeDesktop desktop;
+  const Clock::Time began = clock.now;
+  clock.now += milliseconds(600);  // the glue and the start
+  Watcher watcher;
+  const Watched watched =
+      WatchFor(watcher, desktop, desktop.Start(100), {}, began, milliseconds(1000), clock);
+  EXPECT_EQ(watched.end, Watched::End::kWaitRanOut);
+  EXPECT_EQ(desktop.walks, 4);  // beats at 700, 800, 900 and 1000 ms
+  EXPECT_EQ(clock.Since(clock.now), milliseconds(1000));
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 // The desktop the window watcher searches for the game's window: the
-// top-level windows in the system's order, their titles and processes, and
-// the F2 and the maximising the game is sent.
+// top-level windows in the system's order, their titles and processes, the
+// processes that run, and the F2 and the maximising the game is sent, none
+// of it waiting on the game.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop_win32.h"
+#include "platform/owners_win32.h"
 
 namespace {
 
@@ -105,19 +111,165 @@ TEST(Win32Desktop, ReadsTitlesIntoTheWatchersBuffer) {
   EXPECT_EQ(desktop.Title(reinterpret_cast<platform::WindowId>(gone)), std::nullopt);
 }
 
-TEST(Win32Desktop, SendsTheGameF2AndMaximisesIt) {
-  Received received;
-  TopLevel game(L"Garnovex", &received);
+// A game's window on a thread that reads no message until the test lets
+// it: what it gets is recorded in order ("F2", "maximized", "null").
+class BusyGame {
+ public:
+  BusyGame() {
+    wake_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ready_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    thread_.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
+    WaitForSingleObject(ready_.get(), 10000);
+  }
+  ~BusyGame() {
+    Wake();
+    if (hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    WaitForSingleObject(thread_.get(), 10000);
+  }
+  HWND hwnd() const { return hwnd_; }
+  platform::WindowId id() const { return reinterpret_cast<platform::WindowId>(hwnd_); }
+  // Lets it read its messages; whether it was still asleep till then.
+  bool Wake() {
+    const bool asleep = !woke_;
+    SetEvent(wake_.get());
+    return asleep;
+  }
+  std::vector<std::string> Got() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return got_;
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) { return static_cast<BusyGame*>(self)->Loop(); }
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<BusyGame*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && message == WM_KEYDOWN && wParam == VK_F2 && lParam == 0) self->Record("F2");
+    if (self && message == WM_KEYDOWN && (wParam != VK_F2 || lParam != 0)) self->Record("key");
+    if (self && message == WM_NULL) self->Record("null");
+    if (self && message == WM_SIZE && wParam == SIZE_MAXIMIZED) self->Record("maximized");
+    if (message == WM_CLOSE) {
+      DestroyWindow(hwnd);
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  void Record(const char* what) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (got_.empty() || got_.back() != what) got_.push_back(what);  // a maximise sized twice is one
+  }
+  DWORD Loop() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ColonyWin32TestBusyGame";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"Garnovex busy", WS_OVERLAPPEDWINDOW, 10, 10, 200,
+                            100, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetEvent(ready_.get());
+    // Busy: no message is read until the test lets it, or for 20 s.
+    WaitForSingleObject(wake_.get(), 20000);
+    woke_ = true;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+  }
+
+  std::mutex lock_;
+  platform::UniqueHandle wake_, ready_, thread_;
+  HWND hwnd_ = nullptr;
+  std::atomic<bool> woke_{false};
+  std::vector<std::string> got_;
+};
+
+// Nothing done to the game's window waits for the game: its title is read,
+// the F2 and the maximise sent and its answer asked while it reads no
+// message, and it gets them, in that order, once it does.
+TEST(Win32Desktop, NothingWaitsOnABusyGameWhichGetsF2ThenTheMaximiseWhenItWakes) {
+  BusyGame game;
+  ASSERT_NE(game.hwnd(), nullptr);
   platform::Win32Desktop desktop;
+  EXPECT_EQ(desktop.Title(game.id()), std::optional<std::string>("Garnovex busy"));
   desktop.SendF2(game.id());
-  // Sent, not posted: it has arrived when the call returns.
-  ASSERT_EQ(received.keys.size(), 1u);
-  EXPECT_EQ(received.keys[0].first, static_cast<WPARAM>(VK_F2));
-  EXPECT_EQ(received.keys[0].second, 0);
-  EXPECT_FALSE(IsZoomed(game.hwnd()));
   desktop.ShowMaximized(game.id());
+  EXPECT_EQ(desktop.AnswerOf(game.id()), platform::Desktop::Answer::kNotYet);
+  EXPECT_EQ(desktop.AnswerOf(game.id()), platform::Desktop::Answer::kNotYet);
+  ASSERT_TRUE(game.Wake()) << "a call waited until the game read its messages";
+  platform::Desktop::Answer answer = platform::Desktop::Answer::kNotYet;
+  for (int i = 0; i < 1000 && answer == platform::Desktop::Answer::kNotYet; ++i) {
+    answer = desktop.AnswerOf(game.id());
+    if (answer == platform::Desktop::Answer::kNotYet) Sleep(10);
+  }
+  EXPECT_EQ(answer, platform::Desktop::Answer::kAnswered);
+  EXPECT_EQ(game.Got(), (std::vector<std::string>{"F2", "maximized", "null"}));
   EXPECT_TRUE(IsZoomed(game.hwnd()));
   EXPECT_TRUE(IsWindowVisible(game.hwnd()));
+}
+
+TEST(Win32Desktop, AWindowGoneUnansweredIsToldSo) {
+  platform::WindowId gone = platform::kNoWindow;
+  {
+    TopLevel closed(L"Garnovex closed", nullptr);
+    gone = closed.id();
+  }
+  platform::Win32Desktop desktop;
+  EXPECT_EQ(desktop.AnswerOf(gone), platform::Desktop::Answer::kGone);
+}
+
+// The processes as one snapshot lists them, each with its parent; a
+// process opened is held, its start time known, and seen to end.
+TEST(Win32Desktop, ListsTheProcessesAndHoldsOneOpened) {
+  platform::Win32Desktop desktop;
+  const std::vector<platform::ProcessEntry> processes = desktop.Processes();
+  const auto self = std::find_if(processes.begin(), processes.end(),
+                                 [](const auto& p) { return p.id == GetCurrentProcessId(); });
+  ASSERT_NE(self, processes.end());
+
+  FILETIME created, exited, kernel, user;
+  ASSERT_TRUE(GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user));
+  const std::unique_ptr<platform::Process> opened = desktop.Open(GetCurrentProcessId());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->Id(), GetCurrentProcessId());
+  EXPECT_EQ(opened->Created(), (static_cast<platform::CreationTime>(created.dwHighDateTime) << 32) |
+                                   created.dwLowDateTime);
+  EXPECT_FALSE(opened->Ended());
+
+  // A child, held suspended: listed with this process as its parent,
+  // begun later, and once it has ended, still held by its id.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  wchar_t line[] = L"cmd.exe /c exit";
+  ASSERT_TRUE(CreateProcessW(nullptr, line, nullptr, nullptr, FALSE,
+                             CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                             &child));
+  const platform::UniqueHandle thread(child.hThread), process(child.hProcess);
+  const std::vector<platform::ProcessEntry> now = desktop.Processes();
+  const auto listed = std::find_if(now.begin(), now.end(),
+                                   [&](const auto& p) { return p.id == child.dwProcessId; });
+  ASSERT_NE(listed, now.end());
+  EXPECT_EQ(listed->parent, GetCurrentProcessId());
+  const std::unique_ptr<platform::Process> held = desktop.Open(child.dwProcessId);
+  ASSERT_NE(held, nullptr);
+  EXPECT_GE(held->Created(), opened->Created());
+  EXPECT_FALSE(held->Ended());
+  TerminateProcess(process.get(), 1);
+  ASSERT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
+  EXPECT_TRUE(held->Ended());
+  EXPECT_EQ(held->Id(), child.dwProcessId);
+
+  EXPECT_EQ(desktop.Open(0xFFFFFFF0u), nullptr);
+}
+
+// A window of this program on a thread that reads no message: its title is
+// read without waiting on that thread.
+TEST(Win32Desktop, ReadsTheTitleOfABusyWindowOfThisProgramWithoutWaiting) {
+  BusyGame busy;
+  ASSERT_NE(busy.hwnd(), nullptr);
+  platform::Win32Desktop desktop;
+  EXPECT_EQ(desktop.Title(busy.id()), std::optional<std::string>("Garnovex busy"));
+  EXPECT_TRUE(busy.Wake()) << "reading the title waited for the window's thread";
 }
 
 }  // namespace
