@@ -226,9 +226,9 @@ void LocateMended(benchmark::State& state) {
   const std::string glued = GluedFor(set);
   const std::size_t mended = static_cast<std::size_t>(state.range(2));
   std::vector<std::string> paths = set.paths;
-  const fs::path mendedPath = Work().dir() / ("mended-" + std::to_string(set.paths.size()) + "-" +
-                                              std::to_string(set.bytes) + "-" +
-                                              std::to_string(mended) + ".txm");
+  const fs::path mendedPath =
+      Work().dir() / ("mended-" + std::to_string(set.paths.size()) + "-" +
+                      std::to_string(set.bytes) + "-" + std::to_string(mended) + ".txm");
   if (!fs::exists(mendedPath)) {
     std::FILE* in = std::fopen(set.paths[mended].c_str(), "rb");
     std::FILE* out = std::fopen(mendedPath.string().c_str(), "wb");

@@ -133,9 +133,9 @@ class Aligner {
     std::vector<std::size_t> tails;  // per length, the pair ending the best run so far
     std::vector<std::size_t> before(pairs.size());
     for (std::size_t p = 0; p < pairs.size(); ++p) {
-      const auto at = std::lower_bound(
-          tails.begin(), tails.end(), pairs[p].second,
-          [&](std::size_t t, Index second) { return pairs[t].second < second; });
+      const auto at =
+          std::lower_bound(tails.begin(), tails.end(), pairs[p].second,
+                           [&](std::size_t t, Index second) { return pairs[t].second < second; });
       before[p] = at == tails.begin() ? pairs.size() : *(at - 1);
       if (at == tails.end()) {
         tails.push_back(p);
@@ -160,7 +160,9 @@ class Aligner {
     const Index most = std::min(n + m, kMostEdits);
     const Index offset = most + 1;
     std::vector<Index> v(static_cast<std::size_t>(2 * offset + 1), 0);
-    auto at = [&](Index diagonal) -> Index& { return v[static_cast<std::size_t>(diagonal + offset)]; };
+    auto at = [&](Index diagonal) -> Index& {
+      return v[static_cast<std::size_t>(diagonal + offset)];
+    };
     // trace[d]: the furthest x on each diagonal -d..d after d edits.
     std::vector<std::vector<Index>> trace;
     Index steps = 0;

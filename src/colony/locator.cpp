@@ -37,18 +37,15 @@ Counted CountLines(std::string_view chunk, std::int64_t wanted) {
   return {n, n == wanted ? static_cast<std::size_t>(p - chunk.data()) : chunk.size()};
 }
 
-std::int64_t CountCrs(std::string_view bytes) {
-  return CountLines(bytes, INT64_MAX).lines;
-}
+std::int64_t CountCrs(std::string_view bytes) { return CountLines(bytes, INT64_MAX).lines; }
 
 // How many bytes a and b have in common at their ends.
 std::size_t CommonEnd(std::string_view a, std::string_view b) {
   constexpr std::size_t kBlock = 4096;
   const std::size_t most = std::min(a.size(), b.size());
   std::size_t same = 0;
-  while (same + kBlock <= most &&
-         std::memcmp(a.data() + a.size() - same - kBlock, b.data() + b.size() - same - kBlock,
-                     kBlock) == 0)
+  while (same + kBlock <= most && std::memcmp(a.data() + a.size() - same - kBlock,
+                                              b.data() + b.size() - same - kBlock, kBlock) == 0)
     same += kBlock;
   while (same < most && a[a.size() - same - 1] == b[b.size() - same - 1]) ++same;
   return same;
@@ -132,9 +129,9 @@ class Follower {
       const std::string& why = opened.error().reason;
       const bool missing =
           why == platform::reason::kFileNotFound || why == platform::reason::kPathNotFound;
-      return CountedInModules(missing ? FollowedLine::Fate::kNoColony
-                             : FollowedLine::Fate::kColonyUnreadable,
-                     missing ? "" : why);
+      return CountedInModules(
+          missing ? FollowedLine::Fate::kNoColony : FollowedLine::Fate::kColonyUnreadable,
+          missing ? "" : why);
     }
     colony_ = std::move(*opened);
     buffer_.reset(static_cast<char*>(
@@ -236,9 +233,10 @@ class Follower {
           return crs_ < line_;
         }
         const std::size_t same = static_cast<std::size_t>(
-            std::mismatch(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(
-                                                             std::min(piece.size(), theirs->size())),
-                          theirs->begin())
+            std::mismatch(
+                piece.begin(),
+                piece.begin() + static_cast<std::ptrdiff_t>(std::min(piece.size(), theirs->size())),
+                theirs->begin())
                 .first -
             piece.begin());
         const std::int64_t before = CountCrs(piece.substr(0, same));
@@ -250,7 +248,8 @@ class Follower {
         return false;
       });
       if (!read) return read.error().As(project::kCannotReadModule);
-      if (colonyFailure_) return CountedInModules(FollowedLine::Fate::kColonyUnreadable, *colonyFailure_);
+      if (colonyFailure_)
+        return CountedInModules(FollowedLine::Fate::kColonyUnreadable, *colonyFailure_);
       if (differs) return Differs(i, std::move(*in));
       if (crs_ == line_) {
         out_.fate = FollowedLine::Fate::kSame;
@@ -260,8 +259,8 @@ class Follower {
           // The glued module the line's CR, the last byte walked, lies in.
           const auto after = std::lower_bound(marks_.begin(), marks_.end(), walked_);
           const std::size_t k = static_cast<std::size_t>(after - marks_.begin()) - 1;
-          out_.then = Location{glued_->modules[k],
-                               static_cast<std::int32_t>(line_ - crsAtMark_[k])};
+          out_.then =
+              Location{glued_->modules[k], static_cast<std::int32_t>(line_ - crsAtMark_[k])};
         }
         return out_;
       }
@@ -339,8 +338,22 @@ class Follower {
         firstNew_ = carry_ + std::string(newLines_.front());
         newerIds.front() = Identity(firstNew_);
       }
+      match_ = AlignLines(olderIds, newerIds);
+    } else {
+      // The line walked into is too long to keep whole: its two rests are
+      // the same line only to each other, and the others are aligned alone.
+      match_.assign(oldLines_.size(), kUnmatched);
+      const bool both = !oldLines_.empty() && !newLines_.empty();
+      const std::size_t skip = both ? 1 : 0;
+      const std::vector<std::int64_t> rest = AlignLines(
+          {olderIds.begin() + static_cast<std::ptrdiff_t>(std::min(skip, olderIds.size())),
+           olderIds.end()},
+          {newerIds.begin() + static_cast<std::ptrdiff_t>(std::min(skip, newerIds.size())),
+           newerIds.end()});
+      for (std::size_t o = 0; o < rest.size(); ++o)
+        if (rest[o] != kUnmatched) match_[o + skip] = rest[o] + static_cast<std::int64_t>(skip);
+      if (both && oldLines_.front() == newLines_.front()) match_[0] = 0;
     }
-    match_ = AlignLines(olderIds, newerIds);
     newMatched_.assign(newLines_.size(), kUnmatched);
     for (std::size_t o = 0; o < match_.size(); ++o)
       if (match_[o] != kUnmatched) newMatched_[static_cast<std::size_t>(match_[o])] = o;
@@ -520,8 +533,7 @@ class Follower {
         if (newMatched_[static_cast<std::size_t>(j)] == kUnmatched)
           free.push_back(static_cast<std::size_t>(j));
       const std::size_t nth = static_cast<std::size_t>(static_cast<std::int64_t>(element) - p - 1);
-      if (nth < free.size() && newLines_[free[nth]].back() == '\r')
-        edited = NewLineOf(free[nth]);
+      if (nth < free.size() && newLines_[free[nth]].back() == '\r') edited = NewLineOf(free[nth]);
     }
     // The line after it now, and the one before it, if there are such.
     const std::int64_t lines = modulesLines_;
@@ -548,8 +560,8 @@ class Follower {
   }
 
   std::size_t ModuleIndexOf(std::int64_t line) const {
-    return static_cast<std::size_t>(
-        std::lower_bound(crsThrough_.begin(), crsThrough_.end(), line) - crsThrough_.begin());
+    return static_cast<std::size_t>(std::lower_bound(crsThrough_.begin(), crsThrough_.end(), line) -
+                                    crsThrough_.begin());
   }
 
   // The same with the list glued known: the module the line was in is
@@ -584,8 +596,8 @@ class Follower {
       const std::int64_t from = m == 0 ? 0 : crsThrough_[m - 1];
       out_.fate = FollowedLine::Fate::kDeleted;
       out_.lastInModule = true;
-      out_.now = Location{path, static_cast<std::int32_t>(std::max<std::int64_t>(
-                                    1, crsThrough_[m] - from))};
+      out_.now = Location{
+          path, static_cast<std::int32_t>(std::max<std::int64_t>(1, crsThrough_[m] - from))};
       out_.nowLine = std::max<std::int64_t>(from + 1, crsThrough_[m]);
       out_.change = Change{Change::Kind::kModuleChanged, path};
       return out_;

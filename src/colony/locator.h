@@ -67,9 +67,9 @@ struct FollowedLine {
     kColonyUnreadable,
   };
   Fate fate = Fate::kNoLine;
-  std::int32_t line = 0;    // the line of the colony asked for
-  std::string colony;       // the colony it was followed in
-  std::string reason;       // kColonyUnreadable: why, UTF-8 (platform/reasons.h)
+  std::int32_t line = 0;         // the line of the colony asked for
+  std::string colony;            // the colony it was followed in
+  std::string reason;            // kColonyUnreadable: why, UTF-8 (platform/reasons.h)
   std::int64_t colonyLines = 0;  // kPastTheEnd
   std::optional<Location> now;
   // now's number counted through the modules as they are: the line a
@@ -133,12 +133,14 @@ class Words {
   // "колония army.txc склеена из других модулей".
   Text Describe(const Change& change) const {
     switch (change.kind) {
-      case Change::Kind::kModuleChanged: return Around("модуль ", change.file, " изменён после склейки");
+      case Change::Kind::kModuleChanged:
+        return Around("модуль ", change.file, " изменён после склейки");
       case Change::Kind::kModuleAdded:
         return Around("модуль ", change.file, " добавлен в проект после склейки");
       case Change::Kind::kModuleRemoved:
         return Around("модуль ", change.file, " убран из проекта после склейки");
-      case Change::Kind::kListEmptied: return Around("колония ", change.file, " склеена из других модулей");
+      case Change::Kind::kListEmptied:
+        return Around("колония ", change.file, " склеена из других модулей");
     }
     return Text();
   }
@@ -201,8 +203,9 @@ class Words {
         return out;
       }
       case FollowedLine::Fate::kColonyUnreadable: {
-        Text out = Around(capital ? "Не удалось прочитать колонию " : "не удалось прочитать колонию ",
-                          f.colony, " (" + f.reason + ")");
+        Text out =
+            Around(capital ? "Не удалось прочитать колонию " : "не удалось прочитать колонию ",
+                   f.colony, " (" + f.reason + ")");
         out += utf8_(", номер строки мог устареть");
         return out;
       }
@@ -237,8 +240,7 @@ class Words {
         } else {
           out += utf8_("после склейки её нет ни в одном модуле проекта");
           if (f.before) {
-            out += utf8_(", перед ней была строка " + std::to_string(f.before->line) +
-                         " модуля ");
+            out += utf8_(", перед ней была строка " + std::to_string(f.before->line) + " модуля ");
             out += ansi_(f.before->module);
           }
         }

@@ -113,7 +113,8 @@ struct LineAnswer {
     Text out = colony::Words<Text, FromUtf8, FromAnsi>(fromUtf8, fromAnsi).Doubt(followed, capital);
     if (earlierName) {
       if (!out.empty()) out += between;
-      out += fromUtf8(capital && out.empty() ? "Строка взята из колонии " : "строка взята из колонии ");
+      out += fromUtf8(capital && out.empty() ? "Строка взята из колонии "
+                                             : "строка взята из колонии ");
       out += fromAnsi(followed.colony);
       out += fromUtf8(", склеенной до сохранения проекта под новым именем");
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "colony/gluer.h"
+
 namespace e2e {
 namespace {
 
@@ -159,6 +161,10 @@ TEST_F(RussianPaths, AProjectOnTheCommandLineArrivesWholeAndOpens) {
 TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
   AddModule(a_);
   AddModule(b_);
+  // Glued before any project is saved: the colony is named after the
+  // default title, in the program's folder.
+  MakeFile(platform::AnsiToWide(colony::GluedColonyPath(std::string(project::kDefaultTitle))),
+           kModuleA + kModuleB);
   app_->SetText(IDE_EDITOR_PATH, editor_);
   const struct {
     const wchar_t* typed;

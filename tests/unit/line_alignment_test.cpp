@@ -39,8 +39,12 @@ TEST(AlignLines, EachOldLineGoesToTheNewLineItIs) {
       {"everything new", "abc", "xyz", "---"},
       {"everything deleted", "abc", "", "---"},
       {"two blocks swapped", "abcdefgh", "efghabcd", "45670123"},
-      {"a block moved to the end", "abcdefgh", "cdefghab", "670123" "45"},
-      {"one line moved", "abcdefg", "abdefcg", "01523" "46"},
+      {"a block moved to the end", "abcdefgh", "cdefghab",
+       "670123"
+       "45"},
+      {"one line moved", "abcdefg", "abdefcg",
+       "01523"
+       "46"},
       {"three blocks reversed", "abcdefghi", "ghidefabc", "678345012"},
       // A line that is everywhere (a blank line, "end") is aligned in order
       // with its neighbours, never claimed across a move by its look-alike.

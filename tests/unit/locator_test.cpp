@@ -215,7 +215,9 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
         "Строка 12 не найдена: она была строкой 2 модуля " + cm +
             ", а этого модуля больше нет в проекте"}},
       {"a same-length edit in C, a line past the end",
-       [&] { Module("c", {"c1", "c2", "cX", "c4", "c5"}); },
+       [&] {
+         Module("c", {"c1", "c2", "cX", "c4", "c5"});
+       },
        {a, b, cm},
        16,
        {Fate::kPastTheEnd, std::nullopt, 0,
@@ -229,7 +231,9 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        {Fate::kSame, Location{b, 3}, 6, moved(8, "", 6, b + ":3", "модуль " + a + changed)},
        {Fate::kSame, Location{b, 3}, 6, moved(8, b + ":3", 6, b + ":3", "модуль " + a + changed)}},
       {"A replaced by a shorter file, a line after it",
-       [&] { Module("a", {"other 1", "other 2"}); },
+       [&] {
+         Module("a", {"other 1", "other 2"});
+       },
        {a, b, cm},
        8,
        {Fate::kSame, Location{b, 3}, 5, moved(8, "", 5, b + ":3", "модуль " + a + changed)},
@@ -242,16 +246,22 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        {Fate::kSame, Location{cm, 2}, 7,
         moved(12, cm + ":2", 7, cm + ":2", "модуль " + b + changed)}},
       {"the line edited",
-       [&] { Module("b", {"b1", "b2", "bee", "b4", "b5"}); },
+       [&] {
+         Module("b", {"b1", "b2", "bee", "b4", "b5"});
+       },
        {a, b, cm},
        8,
        {Fate::kEdited, Location{b, 3}, 8,
         "строка 8 колонии изменена после склейки: теперь это строка 3 модуля " + b},
        {Fate::kEdited, Location{b, 3}, 8,
-        "строка 8 колонии (при склейке " + b + ":3) изменена после склейки: теперь это строка 3 "
-        "модуля " + b}},
+        "строка 8 колонии (при склейке " + b +
+            ":3) изменена после склейки: теперь это строка 3 "
+            "модуля " +
+            b}},
       {"the line deleted",
-       [&] { Module("b", {"b1", "b2", "b4", "b5"}); },
+       [&] {
+         Module("b", {"b1", "b2", "b4", "b5"});
+       },
        {a, b, cm},
        8,
        {Fate::kDeleted, Location{b, 3}, 8,
@@ -273,7 +283,11 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        {Fate::kDeleted, Location{b, 4}, 9,
         "строка 10 колонии (при склейке " + b + ":5) удалена после склейки из модуля " + b +
             ": после неё в нём ничего нет, его последняя строка теперь 4"}},
-      {"nothing changed", [] {}, {a, b, cm}, 8, {Fate::kSame, Location{b, 3}, 8, ""},
+      {"nothing changed",
+       [] {},
+       {a, b, cm},
+       8,
+       {Fate::kSame, Location{b, 3}, 8, ""},
        {Fate::kSame, Location{b, 3}, 8, ""}},
       {"a change after the line only",
        [&] { Module("c", {"changed"}); },
@@ -388,8 +402,8 @@ TEST_F(FollowTest, LinesAreTheCountsLinesWhereverTheyLie) {
     std::int32_t line;
     Location now;
   } cases[] = {
-      {3, {rest, 1}}, {4, {rest, 2}}, {5, {a_, 1}}, {10, {cr, 2}}, {12, {cr, 4}}, {13, {a_, 1}},
-      {17, {a_, 5}},
+      {3, {rest, 1}}, {4, {rest, 2}}, {5, {a_, 1}},  {10, {cr, 2}},
+      {12, {cr, 4}},  {13, {a_, 1}},  {17, {a_, 5}},
   };
   for (const auto& c : cases) {
     for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
@@ -442,7 +456,8 @@ TEST(ChangeWords, EachChangeNamesItsFile) {
             "модуль d.txm добавлен в проект после склейки");
   EXPECT_EQ(words.Describe({Kind::kModuleRemoved, "c.txm"}),
             "модуль c.txm убран из проекта после склейки");
-  EXPECT_EQ(words.Describe({Kind::kListEmptied, "a.txc"}), "колония a.txc склеена из других модулей");
+  EXPECT_EQ(words.Describe({Kind::kListEmptied, "a.txc"}),
+            "колония a.txc склеена из других модулей");
 }
 
 }  // namespace

@@ -147,27 +147,83 @@ TEST(SessionFindLine, TheLineTheGameMeantIsOpenedWhereItIsNow) {
     std::string words;  // the question, or the error box's text
   } cases[] = {
       {"two lines added at the top of B",
-       [&] { module("B.txm", {"x1", "x2", "b1", "b2", "b3", "b4", "b5"}); },
-       {a, b, cm}, 8, Act::kOpen, colony::Location{b, 5}, ""},
-      {"the first line of A deleted", [&] { module("A.txm", {"a2", "a3", "a4", "a5"}); },
-       {a, b, cm}, 12, Act::kOpen, colony::Location{cm, 2}, ""},
-      {"the list reordered to B, A, C", [] {}, {b, a, cm}, 2, Act::kOpen, colony::Location{a, 2}, ""},
-      {"module D added in front", [&] { module("D.txm", five("d")); }, {d, a, b, cm}, 3, Act::kOpen,
-       colony::Location{a, 3}, ""},
-      {"C removed from the list", [] {}, {a, b}, 12, Act::kNotFound, std::nullopt,
+       [&] {
+         module("B.txm", {"x1", "x2", "b1", "b2", "b3", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       Act::kOpen,
+       colony::Location{b, 5},
+       ""},
+      {"the first line of A deleted",
+       [&] {
+         module("A.txm", {"a2", "a3", "a4", "a5"});
+       },
+       {a, b, cm},
+       12,
+       Act::kOpen,
+       colony::Location{cm, 2},
+       ""},
+      {"the list reordered to B, A, C",
+       [] {},
+       {b, a, cm},
+       2,
+       Act::kOpen,
+       colony::Location{a, 2},
+       ""},
+      {"module D added in front",
+       [&] { module("D.txm", five("d")); },
+       {d, a, b, cm},
+       3,
+       Act::kOpen,
+       colony::Location{a, 3},
+       ""},
+      {"C removed from the list",
+       [] {},
+       {a, b},
+       12,
+       Act::kNotFound,
+       std::nullopt,
        "Строка 12 не найдена: она была строкой 2 модуля " + cm +
            ", а этого модуля больше нет в проекте"},
       {"a same-length edit in C, a line past the end",
-       [&] { module("C.txm", {"c1", "c2", "cX", "c4", "c5"}); }, {a, b, cm}, 16, Act::kNotFound,
-       std::nullopt, "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + " изменён после склейки"},
-      {"A shortened, a line after it", [&] { module("A.txm", {"a1", "a2", "a3"}); }, {a, b, cm}, 8,
-       Act::kOpen, colony::Location{b, 3}, ""},
-      {"the line itself edited", [&] { module("B.txm", {"b1", "b2", "bee", "b4", "b5"}); },
-       {a, b, cm}, 8, Act::kAskThenOpen, colony::Location{b, 3},
-       "Строка 8 колонии (при склейке " + b + ":3) изменена после склейки: теперь это строка 3 "
-       "модуля " + b + ".\n\nОткрыть модуль всё равно?"},
-      {"the line deleted", [&] { module("B.txm", {"b1", "b2", "b4", "b5"}); }, {a, b, cm}, 8,
-       Act::kAskThenOpen, colony::Location{b, 3},
+       [&] {
+         module("C.txm", {"c1", "c2", "cX", "c4", "c5"});
+       },
+       {a, b, cm},
+       16,
+       Act::kNotFound,
+       std::nullopt,
+       "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + " изменён после склейки"},
+      {"A shortened, a line after it",
+       [&] {
+         module("A.txm", {"a1", "a2", "a3"});
+       },
+       {a, b, cm},
+       8,
+       Act::kOpen,
+       colony::Location{b, 3},
+       ""},
+      {"the line itself edited",
+       [&] {
+         module("B.txm", {"b1", "b2", "bee", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       Act::kAskThenOpen,
+       colony::Location{b, 3},
+       "Строка 8 колонии (при склейке " + b +
+           ":3) изменена после склейки: теперь это строка 3 "
+           "модуля " +
+           b + ".\n\nОткрыть модуль всё равно?"},
+      {"the line deleted",
+       [&] {
+         module("B.txm", {"b1", "b2", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       Act::kAskThenOpen,
+       colony::Location{b, 3},
        "Строка 8 колонии (при склейке " + b + ":3) удалена после склейки из модуля " + b +
            ": следующая за ней теперь его строка 3.\n\nОткрыть модуль всё равно?"},
   };
@@ -210,8 +266,9 @@ TEST_F(SessionTest, ALineIsOpenedAskedAboutOrToldAsTheModulesAndTheGlueStand) {
   LineAnswer unglued = session_.FindLine(3, Modules());
   ASSERT_EQ(unglued.act, Act::kAskThenOpen);
   EXPECT_EQ(unglued.Place(), (colony::Location{dir_.Path("b.txm"), 1}));
-  EXPECT_EQ(unglued.Question<std::string>(same, same),
-            "Колонии " + Colony() + " нет, номер строки мог устареть.\n\nОткрыть модуль всё равно?");
+  EXPECT_EQ(
+      unglued.Question<std::string>(same, same),
+      "Колонии " + Colony() + " нет, номер строки мог устареть.\n\nОткрыть модуль всё равно?");
   EXPECT_EQ(unglued.Doubt<std::string>(same, same),
             "колонии " + Colony() + " нет, номер строки мог устареть");
   for (int pass = 1; pass <= 3; ++pass) {
@@ -270,8 +327,10 @@ TEST_F(SessionTest, AfterSaveAsTheColonyGluedBeforeIsFollowedAndNamed) {
   answer = session_.FindLine(2, Modules());
   EXPECT_EQ(answer.followed.fate, colony::FollowedLine::Fate::kEdited);
   EXPECT_EQ(answer.Doubt<std::string>(same, same),
-            "строка 2 колонии (при склейке " + a + ":2) изменена после склейки: теперь это строка 2 "
-            "модуля " + a + "; строка взята из колонии " + Colony() +
+            "строка 2 колонии (при склейке " + a +
+                ":2) изменена после склейки: теперь это строка 2 "
+                "модуля " +
+                a + "; строка взята из колонии " + Colony() +
                 ", склеенной до сохранения проекта под новым именем");
   // Glued under the new name: that colony, and no word of the earlier one.
   ASSERT_TRUE(session_.Glue(Modules()));
