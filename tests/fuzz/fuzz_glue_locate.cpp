@@ -349,7 +349,8 @@ struct Lines {
 // Where line number `line` of the modules' bytes laid end to end is, as the
 // count puts it: the module (list entry) holding its CR, its CRs there.
 struct Places {
-  Places(const std::vector<std::string>& list, const std::vector<std::string>& bytes) : list(list) {
+  Places(const std::vector<std::string>& modules, const std::vector<std::string>& bytes)
+      : list(modules) {
     std::int64_t crs = 0;
     for (const std::string& module : bytes) {
       crs += std::count(module.begin(), module.end(), '\r');
