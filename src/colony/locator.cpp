@@ -60,6 +60,7 @@ class Bytes {
 
   void Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
+    capacity = std::max(capacity, capacity_ + capacity_ / 2);
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (size_) std::memcpy(grown.get(), data_.get(), size_);
     data_ = std::move(grown);
@@ -282,24 +283,27 @@ class Follower {
   // their common end set aside, and the lines between aligned.
   platform::Result<FollowedLine> Differs(std::size_t module, platform::File current) {
     differsIn_ = module;
-    // Every module after the one that differs is needed now: each is opened
-    // before any is read, the first that cannot be is named.
-    std::vector<platform::File> later;
-    std::uint64_t expected = 0;
-    for (std::size_t i = module + 1; i < modules_.size(); ++i) {
-      auto in = project::OpenModule(modules_, i);
-      if (!in) return in.error();
-      expected += in->size();
-      later.push_back(std::move(*in));
-    }
     if (module < modules_.size()) {
-      const std::uint64_t left = current.size();  // at most
-      modulesRest_.Reserve(static_cast<std::size_t>(modulesRest_.size() + left + expected + 1));
+      // Every module from here on is needed now, each opened alone (a
+      // module listed twice is one file, which is opened without sharing).
+      modulesRest_.Reserve(static_cast<std::size_t>(modulesRest_.size() + current.size() + 1));
       if (auto read = modulesRest_.ReadRest(current, 0); !read)
         return read.error().As(project::kCannotReadModule);
       restEnds_.push_back(modulesRest_.size());
-      for (platform::File& in : later) {
-        if (auto read = modulesRest_.ReadRest(in, in.size()); !read)
+      current = platform::File();
+      // Their sizes first, for one allocation; the first that cannot be
+      // opened is named.
+      std::uint64_t expected = 0;
+      for (std::size_t i = module + 1; i < modules_.size(); ++i) {
+        auto in = project::OpenModule(modules_, i);
+        if (!in) return in.error();
+        expected += in->size();
+      }
+      modulesRest_.Reserve(static_cast<std::size_t>(modulesRest_.size() + expected + 1));
+      for (std::size_t i = module + 1; i < modules_.size(); ++i) {
+        auto in = project::OpenModule(modules_, i);
+        if (!in) return in.error();
+        if (auto read = modulesRest_.ReadRest(*in, in->size()); !read)
           return read.error().As(project::kCannotReadModule);
         restEnds_.push_back(modulesRest_.size());
       }

@@ -537,22 +537,23 @@ TEST_F(EditorBridge, EachEditorGetsTheLineItsOwnWay) {
         CopyStandinAs(EditorStandinExe(), L"editors\\" + std::wstring(e.program));
     app_->SetText(IDE_EDITOR_PATH, editor);
     FindErrorLine(L"5");
-    auto runs = EditorRuns();
+    ExpectNoDialog();
+    auto runs = EditorRuns(e.program);
     ASSERT_EQ(runs.size(), ++started) << "no editor was started";
     EXPECT_EQ(runs.back().args.at(0), Narrow(editor));
     EXPECT_EQ(runs.back().Arguments(), e.atLine);
     app_->DoubleClickItem(1);
-    runs = EditorRuns();
+    runs = EditorRuns(e.program);
     ASSERT_EQ(runs.size(), ++started) << "the double click started no editor";
-    const bool far = e.atLine.front() == "/e2";
-    EXPECT_EQ(runs.back().Arguments(),
-              far ? std::vector<std::string>{"/e", b} : std::vector<std::string>{b});
+    const std::vector<std::string> opened =
+        e.atLine.front() == "/e2" ? std::vector<std::string>{"/e", b} : std::vector<std::string>{b};
+    EXPECT_EQ(runs.back().Arguments(), opened);
   }
   // "Far.lnk", the default, pointing at Notepad3: Notepad3's way.
   MakeShortcut(L"Far.lnk", *dir_ / L"editors\\Notepad3.exe");
   app_->SetText(IDE_EDITOR_PATH, L"Far.lnk");
   FindErrorLine(L"5");
-  auto runs = EditorRuns();
+  auto runs = EditorRuns(L"Notepad3.exe");
   ASSERT_EQ(runs.size(), ++started) << "the shortcut started no editor";
   EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/g", "2", b}));
   ExpectNoDialog();
