@@ -389,8 +389,8 @@ TEST_F(EditorBridge, TheLineTheGameReportedIsOpenedWhereItIsNow) {
 
     // B's line 3, the line the game reports.
     FindErrorLine(L"6");
-    ExpectNoDialog();
     auto runs = EditorRuns();
+    ExpectNoDialog();
     ASSERT_EQ(runs.size(), ++editors) << "a fresh colony, yet no editor at once";
     EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e3", b}));
     const std::wstring past = std::to_wstring(total + 1);
@@ -405,11 +405,11 @@ TEST_F(EditorBridge, TheLineTheGameReportedIsOpenedWhereItIsNow) {
     mended.insert(mended.end(), glued.begin(), glued.end());
     MakeFile(L"beta part.txm", lines(mended));
     FindErrorLine(L"3");  // module A comes before the change
-    ExpectNoDialog();
     ASSERT_EQ(EditorRuns().size(), ++editors);
-    FindErrorLine(L"6");
     ExpectNoDialog();
+    FindErrorLine(L"6");
     runs = EditorRuns();
+    ExpectNoDialog();
     ASSERT_EQ(runs.size(), ++editors) << "a line that moved, yet no editor at once";
     EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e5", b}));
 
@@ -478,8 +478,8 @@ TEST_F(EditorBridge, ReorderedOrRemovedModulesAndAMissingColonyAreSaidAsTheyAre)
   for (const auto& m : moved) {
     SCOPED_TRACE(Narrow(m.line));
     FindErrorLine(m.line);
-    ExpectNoDialog();
     auto runs = EditorRuns();
+    ExpectNoDialog();
     ASSERT_EQ(runs.size(), ++editors) << "a line that moved, yet no editor at once";
     EXPECT_EQ(runs.back().Arguments(), m.args);
   }
@@ -537,8 +537,8 @@ TEST_F(EditorBridge, EachEditorGetsTheLineItsOwnWay) {
         CopyStandinAs(EditorStandinExe(), L"editors\\" + std::wstring(e.program));
     app_->SetText(IDE_EDITOR_PATH, editor);
     FindErrorLine(L"5");
-    ExpectNoDialog();
     auto runs = EditorRuns(e.program);
+    ExpectNoDialog();
     ASSERT_EQ(runs.size(), ++started) << "no editor was started";
     EXPECT_EQ(runs.back().args.at(0), Narrow(editor));
     EXPECT_EQ(runs.back().Arguments(), e.atLine);

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-#include "colony/gluer.h"
-
 namespace e2e {
 namespace {
 
@@ -161,10 +159,11 @@ TEST_F(RussianPaths, AProjectOnTheCommandLineArrivesWholeAndOpens) {
 TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
   AddModule(a_);
   AddModule(b_);
-  // Glued before any project is saved: the colony is named after the
-  // default title, in the program's folder.
-  MakeFile(platform::AnsiToWide(colony::GluedColonyPath(std::string(project::kDefaultTitle))),
-           kModuleA + kModuleB);
+  // Glued and run before the lookups, as players do: the line numbers are
+  // the colony's.
+  app_->SetText(IDE_GAME_PATH, game_);
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(FirstGameMaximised()) << "the game did not get maximised";
   app_->SetText(IDE_EDITOR_PATH, editor_);
   const struct {
     const wchar_t* typed;
@@ -179,6 +178,7 @@ TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
     SCOPED_TRACE(Narrow(c.typed));
     FindErrorLine(c.typed);
     auto runs = EditorRuns();
+    ExpectNoDialog();
     ASSERT_EQ(runs.size(), ++started) << "no editor was started";
     EXPECT_EQ(runs.back().args.at(0), Narrow(editor_));
     EXPECT_EQ(runs.back().Arguments(), c.args);
