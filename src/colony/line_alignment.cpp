@@ -13,7 +13,7 @@ using Index = std::int64_t;
 // stretch, or this much work: a stretch so changed is left to the search
 // for moved lines, which costs little whatever the size.
 constexpr Index kMostEdits = 2048;
-constexpr Index kMostSteps = 64 * 1024 * 1024;
+constexpr Index kMostSteps = 16 * 1024 * 1024;
 
 struct Range {
   Index a0, a1, b0, b1;
@@ -88,9 +88,12 @@ class Aligner {
     while (r.a0 < r.a1 && r.b0 < r.b1 && A(r.a1 - 1) == B(r.b1 - 1)) Match(--r.a1, --r.b1);
     if (r.a0 == r.a1 || r.b0 == r.b1) return;
 
-    const std::vector<std::pair<Index, Index>> anchors = UniqueAnchors(r);
+    Index common = 0;
+    const std::vector<std::pair<Index, Index>> anchors = UniqueAnchors(r, common);
     if (anchors.empty()) {
-      ShortestEdits(r);
+      // Every line of one side not matched on the other is an edit: too
+      // few lines in common, and no script is short enough to look for.
+      if ((r.a1 - r.a0) + (r.b1 - r.b0) - 2 * common <= kMostEdits) ShortestEdits(r);
       return;
     }
     Index a = r.a0, b = r.b0;
@@ -104,8 +107,9 @@ class Aligner {
   }
 
   // The lines that occur once in each side of the stretch, the longest
-  // run of them in the same order on both sides.
-  std::vector<std::pair<Index, Index>> UniqueAnchors(const Range& r) {
+  // run of them in the same order on both sides; common: how many lines at
+  // most the two sides can have in common.
+  std::vector<std::pair<Index, Index>> UniqueAnchors(const Range& r, Index& common) {
     NewCount();
     for (Index i = r.a0; i < r.a1; ++i) {
       const std::uint32_t id = A(i);
@@ -119,9 +123,15 @@ class Aligner {
       atB_[id] = j;
     }
     std::vector<std::pair<Index, Index>> pairs;
+    common = 0;
     for (Index i = r.a0; i < r.a1; ++i) {
       const std::uint32_t id = A(i);
       if (countA_[id] == 1 && countB_[id] == 1) pairs.emplace_back(i, atB_[id]);
+      // Once per distinct line: its count on this side is then spent.
+      if (countA_[id] > 0 && countB_[id] > 0) {
+        common += std::min(countA_[id], countB_[id]);
+        countA_[id] = 0;
+      }
     }
     return LongestIncreasing(pairs);
   }

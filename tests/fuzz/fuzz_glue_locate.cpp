@@ -421,7 +421,8 @@ colony::FollowedLine CheckFollowed(const Case& c, const std::string& colonyBytes
   }
   if (f.fate == Fate::kSame && old.Id(line) != now.Id(f.nowLine))
     Fail(said + "found the same, its bytes are not");
-  if (colonyBytes == text && (f.fate != Fate::kSame || f.nowLine != line || f.Moved()))
+  // (Known to the glue, a line whose module boundary moved has moved.)
+  if (colonyBytes == text && (f.fate != Fate::kSame || f.nowLine != line || (!glued && f.Moved())))
     Fail(said + "the colony is the modules' bytes, yet the line is not where the count puts it");
   return f;
 }
