@@ -12,8 +12,8 @@ using Index = std::int64_t;
 // The shortest edit script is given up on beyond this many edits in one
 // stretch, or this much work: a stretch so changed is left to the search
 // for moved lines, which costs little whatever the size.
-constexpr Index kMostEdits = 2048;
-constexpr Index kMostSteps = 16 * 1024 * 1024;
+constexpr Index kMostEdits = 1024;
+constexpr Index kMostSteps = 4 * 1024 * 1024;
 
 struct Range {
   Index a0, a1, b0, b1;

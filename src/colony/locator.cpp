@@ -26,6 +26,7 @@ struct Counted {
   std::size_t bytes;
 };
 Counted CountLines(std::string_view chunk, std::int64_t wanted) {
+  if (chunk.empty()) return {0, 0};  // (an empty view may point nowhere, which memchr must not get)
   const char* p = chunk.data();
   const char* const end = p + chunk.size();
   std::int64_t n = 0;
@@ -99,6 +100,7 @@ std::string_view Identity(std::string_view line) {
 // The lines of bytes, each ended by its CR, the last one perhaps by the end.
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(CountCrs(bytes)) + 1);
   while (!bytes.empty()) {
     const std::size_t cr = bytes.find('\r');
     const std::size_t length = cr == std::string_view::npos ? bytes.size() : cr + 1;

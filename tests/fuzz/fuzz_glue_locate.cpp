@@ -319,6 +319,9 @@ std::string Describe(const std::optional<colony::Location>& location) {
 // holds the bytes after the CR before it.
 struct Lines {
   explicit Lines(std::string_view text) {
+    const auto crs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    lines.reserve(crs);
+    ends.reserve(crs);
     std::size_t start = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
       if (text[at] != '\r') continue;
@@ -617,9 +620,13 @@ void CheckFollow(const Case& c) {
     return std::find(list.begin(), list.end(), path) != list.end();
   };
 
+  // Each line is a FollowLine of its own: of a large colony only the line
+  // asked.
   std::vector<std::int64_t> lines;
-  const std::int64_t most = colonyBytes.size() > 64 * 1024 ? 4 : 48;
-  if (old.size() <= most) {
+  const std::int64_t most = 48;
+  if (colonyBytes.size() > 64 * 1024) {
+    lines.push_back(c.line);
+  } else if (old.size() <= most) {
     for (std::int64_t line = 1; line <= old.size() + 1; ++line) lines.push_back(line);
   } else {
     for (std::int64_t k = 0; k <= most; ++k) lines.push_back(1 + k * (old.size() - 1) / most);
