@@ -188,14 +188,21 @@ class Aligner {
         at(k) = x;
         steps += 1 + (x - from);
         if (x >= n && y >= m) {
-          trace.emplace_back(v.begin() + offset - d, v.begin() + offset + d + 1);
+          Keep(trace, v, offset, d);
           TraceBack(r, trace);
           return;
         }
       }
       if (steps > kMostSteps) return;
-      trace.emplace_back(v.begin() + offset - d, v.begin() + offset + d + 1);
+      Keep(trace, v, offset, d);
     }
+  }
+
+  // The furthest points on diagonals -d..d, kept for the trace back.
+  static void Keep(std::vector<std::vector<Index>>& trace, const std::vector<Index>& v,
+                   Index offset, Index d) {
+    trace.emplace_back(v.begin() + static_cast<std::ptrdiff_t>(offset - d),
+                       v.begin() + static_cast<std::ptrdiff_t>(offset + d + 1));
   }
 
   void TraceBack(const Range& r, const std::vector<std::vector<Index>>& trace) {

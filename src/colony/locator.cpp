@@ -200,7 +200,8 @@ class Follower {
   void Walked(std::size_t module, std::string_view bytes, std::int64_t lines) {
     // The CRs before each glued module's start met here.
     while (nextMark_ < marks_.size() && marks_[nextMark_] <= walked_ + bytes.size()) {
-      crsAtMark_.push_back(crs_ + CountCrs(bytes.substr(0, marks_[nextMark_] - walked_)));
+      crsAtMark_.push_back(
+          crs_ + CountCrs(bytes.substr(0, static_cast<std::size_t>(marks_[nextMark_] - walked_))));
       ++nextMark_;
     }
     if (bytes.empty()) return;
