@@ -16,6 +16,11 @@
 namespace colony {
 namespace {
 
+// Past the first difference, the bytes are kept this far past the last
+// difference seen.
+constexpr std::uint64_t kKeptPast = 1024 * 1024;
+std::uint64_t keptPast = kKeptPast;
+
 // The carriage returns at the start of chunk, up to the wanted-th: how many
 // there are, and the bytes they were counted in (up to and with the
 // wanted-th, else the whole chunk). The counts live in registers here, not
@@ -225,7 +230,10 @@ class Follower {
       if (!in) return in.error();
       std::int64_t local = 0;
       bool differs = false;
+      moduleStart_ = walked_;
+      moduleRead_ = 0;
       auto read = reader.ForEachChunk(*in, [&](std::string_view chunk) {
+        moduleRead_ += chunk.size();
         const auto [lines, bytes] = CountLines(chunk, line_ - crs_);
         const std::string_view piece = chunk.substr(0, bytes);
         const std::optional<std::string_view> theirs = ReadColony(piece.size());
@@ -282,52 +290,338 @@ class Follower {
     return Differs(modules_.size(), platform::File());
   }
 
-  // The bytes differ from here on (walked_): the rest of both read whole,
-  // their common end set aside, and the lines between aligned.
+  // The bytes differ from here on (walked_). Both rests are read to their
+  // ends once, side by side, the colony's aligned to the modules' at the
+  // end: the longer rest's first bytes (as many as it is longer) go on
+  // their own, then the two are compared piece by piece, so that the last
+  // byte that differs marks where their common end begins. Meanwhile the
+  // CRs are counted, and the bytes from the first difference kept as far as
+  // they may be needed: up to a little past the last difference seen. When
+  // what is kept does not reach (a later difference far away, a line longer
+  // than that little, a file that changed size while read), both rests are
+  // read again, whole, into memory. Then the lines between the common
+  // start and end are aligned.
   platform::Result<FollowedLine> Differs(std::size_t module, platform::File current) {
     differsIn_ = module;
-    if (module < modules_.size()) {
-      // Every module from here on is needed now, each opened alone (a
-      // module listed twice is one file, which is opened without sharing).
-      modulesRest_.Reserve(static_cast<std::size_t>(modulesRest_.size() + current.size() + 1));
-      if (auto read = modulesRest_.ReadRest(current, 0); !read)
-        return read.error().As(project::kCannotReadModule);
-      restEnds_.push_back(modulesRest_.size());
-      current = platform::File();
-      // Their sizes first, for one allocation; the first that cannot be
-      // opened is named.
-      std::uint64_t expected = 0;
-      for (std::size_t i = module + 1; i < modules_.size(); ++i) {
-        auto in = project::OpenModule(modules_, i);
-        if (!in) return in.error();
-        expected += in->size();
+    marksAtDifference_ = crsAtMark_.size();
+    platform::Result<bool> streamed = Stream(module, std::move(current));
+    if (!streamed) return streamed.error();
+    if (colonyFailure_)
+      return CountedInModules(FollowedLine::Fate::kColonyUnreadable, *colonyFailure_);
+    if (!*streamed) {
+      platform::Result<bool> whole = ReadWhole();
+      if (!whole) return whole.error();
+      if (colonyFailure_)
+        return CountedInModules(FollowedLine::Fate::kColonyUnreadable, *colonyFailure_);
+    }
+    Align();
+    return Answer();
+  }
+
+  // The modules' side of the stream: the bytes in hand, the rest of the
+  // current module, then each later module, opened one at a time (a module
+  // listed twice is one file, opened without sharing).
+  class ModulesAfter {
+   public:
+    ModulesAfter(const std::vector<std::string>& modules, std::size_t module,
+                 platform::File current)
+        : modules_(modules), module_(module), file_(std::move(current)) {
+      buffer_.reset(static_cast<char*>(
+          ::operator new[](platform::ChunkReader::kBufferBytes, kBufferAlignment)));
+    }
+    // The next bytes, at most `most`, all of one module (module()); empty
+    // at the end of the last.
+    platform::Result<std::string_view> Next(std::size_t most) {
+      while (module_ < modules_.size()) {
+        if (!file_) {
+          auto in = project::OpenModule(modules_, module_);
+          if (!in) return in.error();
+          file_ = std::move(*in);
+        }
+        auto read = file_->Read(buffer_.get(), std::min(most, platform::ChunkReader::kBufferBytes));
+        if (!read) return read.error().As(project::kCannotReadModule);
+        if (*read > 0) return std::string_view(buffer_.get(), *read);
+        file_.reset();
+        ++module_;
       }
-      modulesRest_.Reserve(static_cast<std::size_t>(modulesRest_.size() + expected + 1));
+      return std::string_view();
+    }
+    std::size_t module() const { return module_; }
+
+   private:
+    const std::vector<std::string>& modules_;
+    std::size_t module_;
+    std::optional<platform::File> file_;
+    std::unique_ptr<char, FreeBuffer> buffer_;
+  };
+
+  // One side's bytes past the first difference as they pass: counted by
+  // the caller, kept here up to keepTo (bytes from the difference).
+  struct Kept {
+    Bytes& bytes;
+    std::uint64_t passed = 0;  // bytes passed so far
+    std::uint64_t keepTo = 0;
+    bool dropped = false;  // a byte before keepTo's last value went unkept
+    void Pass(std::string_view piece) {
+      if (passed < keepTo && !dropped) {
+        const std::uint64_t room = keepTo - passed;
+        bytes.Append(
+            piece.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(room, piece.size()))));
+        if (room < piece.size()) dropped = true;
+      } else if (!piece.empty()) {
+        dropped = true;
+      }
+      passed += piece.size();
+    }
+    // Needs the bytes up to `to` kept: false when some of them went by.
+    bool Reaches(std::uint64_t to) const { return bytes.size() >= to; }
+  };
+
+  // The colony's bytes past the first difference: counted, with the glued
+  // modules' starts met.
+  void ColonyPassed(std::uint64_t at, std::string_view piece, std::optional<std::int64_t> lines) {
+    while (nextMark_ < marks_.size() && marks_[nextMark_] <= walked_ + at + piece.size()) {
+      const std::uint64_t upTo = marks_[nextMark_] - walked_ - at;
+      crsAtMark_.push_back(colonyCrs_ + CountCrs(piece.substr(0, static_cast<std::size_t>(upTo))));
+      ++nextMark_;
+    }
+    colonyCrs_ += lines ? *lines : CountCrs(piece);
+  }
+
+  // True when what was kept reaches; false to read both whole.
+  platform::Result<bool> Stream(std::size_t module, platform::File current) {
+    // How much each rest holds: the bytes in hand, what their files have
+    // left (their sizes when opened).
+    std::uint64_t newer = modulesRest_.size(), older = colonyRest_.size();
+    if (module < modules_.size()) {
+      newer += current.size() > moduleRead_ ? current.size() - moduleRead_ : 0;
       for (std::size_t i = module + 1; i < modules_.size(); ++i) {
         auto in = project::OpenModule(modules_, i);
         if (!in) return in.error();
+        newer += in->size();
+      }
+    }
+    older += colony_.size() > colonyRead_ ? colony_.size() - colonyRead_ : 0;
+
+    Bytes inHandNew = std::move(modulesRest_), inHandOld = std::move(colonyRest_);
+    modulesRest_ = Bytes();
+    colonyRest_ = Bytes();
+    Kept keptNew{modulesRest_}, keptOld{colonyRest_};
+    const std::uint64_t aloneNew = newer > older ? newer - older : 0;
+    const std::uint64_t aloneOld = older > newer ? older - newer : 0;
+    keptNew.keepTo = aloneNew + keptPast;
+    keptOld.keepTo = aloneOld + keptPast;
+    colonyCrs_ = crs_;
+
+    ModulesAfter after(modules_, module, std::move(current));
+    std::size_t moduleNow = module;
+    std::int64_t crs = crs_;
+    std::uint64_t newAt = 0, oldAt = 0;
+    // The modules' next piece: the bytes in hand first.
+    std::string_view handNew = inHandNew.view(), handOld = inHandOld.view();
+    auto nextNew = [&](std::size_t most) -> platform::Result<std::string_view> {
+      if (!handNew.empty()) {
+        const std::string_view piece = handNew.substr(0, std::min(most, handNew.size()));
+        handNew.remove_prefix(piece.size());
+        return piece;
+      }
+      auto piece = after.Next(most);
+      if (!piece) return piece.error();
+      // A module ended: its CRs are all counted.
+      while (moduleNow < after.module()) {
+        crsThrough_.push_back(crs);
+        restEnds_.push_back(newAt);
+        ++moduleNow;
+      }
+      return piece;
+    };
+    // The colony's next bytes, exactly `wanted` unless it ends first.
+    std::string joined;
+    auto nextOld = [&](std::size_t wanted) -> std::optional<std::string_view> {
+      if (handOld.empty()) return ReadColony(wanted);
+      joined.clear();
+      const std::size_t fromHand = std::min(wanted, handOld.size());
+      joined.append(handOld.substr(0, fromHand));
+      handOld.remove_prefix(fromHand);
+      if (fromHand < wanted) {
+        const std::optional<std::string_view> read = ReadColony(wanted - fromHand);
+        if (!read) return std::nullopt;
+        joined.append(*read);
+      }
+      return std::string_view(joined);
+    };
+    auto passNew = [&](std::string_view piece, std::int64_t lines) {
+      crs += lines;
+      keptNew.Pass(piece);
+      newAt += piece.size();
+    };
+    auto passOld = [&](std::string_view piece, std::optional<std::int64_t> lines) {
+      ColonyPassed(oldAt, piece, lines);
+      keptOld.Pass(piece);
+      oldAt += piece.size();
+    };
+
+    // The longer side's first bytes, on their own.
+    while (newAt < aloneNew) {
+      auto piece = nextNew(static_cast<std::size_t>(
+          std::min<std::uint64_t>(aloneNew - newAt, platform::ChunkReader::kBufferBytes)));
+      if (!piece) return piece.error();
+      if (piece->empty()) return false;  // shorter than its size said
+      passNew(*piece, CountCrs(*piece));
+    }
+    while (oldAt < aloneOld) {
+      const auto piece = nextOld(static_cast<std::size_t>(
+          std::min<std::uint64_t>(aloneOld - oldAt, platform::ChunkReader::kBufferBytes)));
+      if (!piece || piece->empty()) return false;
+      passOld(*piece, std::nullopt);
+    }
+    // Side by side to the end; lastDiffers: how far the difference reaches
+    // on the modules' side (the bytes before it are in the middle).
+    std::uint64_t lastDiffers = aloneNew;
+    for (;;) {
+      auto piece = nextNew(platform::ChunkReader::kBufferBytes);
+      if (!piece) return piece.error();
+      const auto theirs = nextOld(piece->size());
+      if (!theirs) return false;
+      if (piece->empty()) {
+        if (!theirs->empty()) return false;  // the colony goes on
+        const auto more = nextOld(1);
+        if (!more || !more->empty()) return false;
+        break;
+      }
+      if (theirs->size() < piece->size()) return false;  // the colony ends first
+      const std::int64_t lines = CountCrs(*piece);
+      if (std::memcmp(piece->data(), theirs->data(), piece->size()) == 0) {
+        passNew(*piece, lines);
+        passOld(*theirs, lines);  // the same bytes, the same CRs
+        continue;
+      }
+      std::size_t last = piece->size();
+      while ((*piece)[last - 1] == (*theirs)[last - 1]) --last;
+      lastDiffers = newAt + last;
+      keptNew.keepTo = std::max(keptNew.keepTo, lastDiffers + keptPast);
+      keptOld.keepTo = std::max(keptOld.keepTo, oldAt + last + keptPast);
+      passNew(*piece, lines);
+      passOld(*theirs, std::nullopt);
+    }
+    while (moduleNow < modules_.size()) {
+      crsThrough_.push_back(crs);
+      restEnds_.push_back(newAt);
+      ++moduleNow;
+    }
+    // The common end, from just after its first CR: there a line begins on
+    // both sides. It must lie within what was kept.
+    const std::uint64_t common = newAt - lastDiffers;
+    const std::uint64_t newEnd = newAt - common, oldEnd = oldAt - common;
+    if (keptNew.dropped && !keptNew.Reaches(newEnd)) return false;
+    if (keptOld.dropped && !keptOld.Reaches(oldEnd)) return false;
+    const std::string_view tail = modulesRest_.view().substr(
+        static_cast<std::size_t>(std::min<std::uint64_t>(newEnd, modulesRest_.size())));
+    const std::size_t cr = tail.find('\r');
+    std::uint64_t middleNew = newAt, middleOld = oldAt;  // no CR in the common end: all middle
+    if (cr != std::string_view::npos && cr < common) {
+      middleNew = newEnd + cr + 1;
+      middleOld = oldEnd + cr + 1;
+    } else if (newEnd + tail.size() < newAt) {
+      return false;  // the first CR of the common end was not kept
+    }
+    if (modulesRest_.size() < middleNew || colonyRest_.size() < middleOld) return false;
+    SetMiddle(colonyRest_.view().substr(0, static_cast<std::size_t>(middleOld)),
+              modulesRest_.view().substr(0, static_cast<std::size_t>(middleNew)));
+    modulesLines_ = crsThrough_.empty() ? 0 : crsThrough_.back();
+    colonyLines_ = colonyCrs_;
+    aligned_ = true;
+    return true;
+  }
+
+  // Both rests read again from the first difference, whole, into memory.
+  platform::Result<bool> ReadWhole() {
+    crsThrough_.resize(differsIn_);
+    restEnds_.clear();
+    crsAtMark_.resize(marksAtDifference_);
+    modulesRest_ = Bytes();
+    colonyRest_ = Bytes();
+    aligned_ = false;
+    // Past what was walked: the colony's first walked_ bytes, the current
+    // module's first walked_ - moduleStart_.
+    std::unique_ptr<char[]> scratch(new char[platform::ChunkReader::kBufferBytes]);
+    auto skip = [&](platform::File& file, std::uint64_t bytes) -> platform::Status {
+      while (bytes > 0) {
+        auto read = file.Read(scratch.get(), static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                 bytes, platform::ChunkReader::kBufferBytes)));
+        if (!read) return read.error();
+        if (*read == 0) return platform::Ok{};
+        bytes -= *read;
+      }
+      return platform::Ok{};
+    };
+    if (differsIn_ < modules_.size()) {
+      for (std::size_t i = differsIn_; i < modules_.size(); ++i) {
+        auto in = project::OpenModule(modules_, i);
+        if (!in) return in.error();
+        if (i == differsIn_) {
+          if (auto skipped = skip(*in, walked_ - moduleStart_); !skipped)
+            return skipped.error().As(project::kCannotReadModule);
+        }
         if (auto read = modulesRest_.ReadRest(*in, in->size()); !read)
           return read.error().As(project::kCannotReadModule);
         restEnds_.push_back(modulesRest_.size());
       }
     }
-    const std::uint64_t colonyLeft =
-        colony_.size() > colonyRead_ ? colony_.size() - colonyRead_ : 0;
-    if (auto read = colonyRest_.ReadRest(colony_, colonyLeft); !read)
-      return CountedInModules(FollowedLine::Fate::kColonyUnreadable, read.error().reason);
-    Align();
-    return Answer();
+    auto colony = platform::File::OpenReadShared(out_.colony);
+    if (!colony) {
+      colonyFailure_ = colony.error().reason;
+      return true;
+    }
+    if (auto skipped = skip(*colony, walked_); !skipped) {
+      colonyFailure_ = skipped.error().reason;
+      return true;
+    }
+    if (auto read = colonyRest_.ReadRest(*colony, colony->size()); !read) {
+      colonyFailure_ = read.error().reason;
+      return true;
+    }
+    return true;
   }
 
   void Align() {
+    if (aligned_) return;
     const std::string_view older = colonyRest_.view(), newer = modulesRest_.view();
     // The common end, from just after its first CR: there a line begins on
     // both sides.
     std::size_t end = CommonEnd(older, newer);
     const std::size_t cr = older.find('\r', older.size() - end);
     end = cr == std::string_view::npos ? 0 : older.size() - (cr + 1);
-    oldLines_ = SplitLines(older.substr(0, older.size() - end));
-    newLines_ = SplitLines(newer.substr(0, newer.size() - end));
+    SetMiddle(older.substr(0, older.size() - end), newer.substr(0, newer.size() - end));
+
+    // The CRs through each module as the modules are now.
+    crsThrough_.resize(differsIn_);
+    std::int64_t crs = crs_;
+    std::size_t start = 0;
+    for (std::size_t moduleEnd : restEnds_) {
+      crs += CountCrs(newer.substr(start, moduleEnd - start));
+      crsThrough_.push_back(crs);
+      start = moduleEnd;
+    }
+    modulesLines_ = crsThrough_.empty() ? 0 : crsThrough_.back();
+    colonyLines_ = crs_ + oldMiddleCrs_ + (modulesLines_ - crs_ - newMiddleCrs_);
+
+    // The CRs before each glued module's start that lie past the walk.
+    std::int64_t counted = crs_;
+    std::size_t from = 0;
+    for (std::size_t k = crsAtMark_.size(); k < marks_.size(); ++k) {
+      const std::size_t to =
+          static_cast<std::size_t>(std::min<std::uint64_t>(marks_[k] - walked_, older.size()));
+      counted += CountCrs(older.substr(from, to - from));
+      from = to;
+      crsAtMark_.push_back(counted);
+    }
+  }
+
+  // The lines between the common start and the common end, aligned.
+  void SetMiddle(std::string_view older, std::string_view newer) {
+    oldLines_ = SplitLines(older);
+    newLines_ = SplitLines(newer);
     oldMiddleCrs_ = CrsIn(oldLines_);
     newMiddleCrs_ = CrsIn(newLines_);
 
@@ -364,29 +658,6 @@ class Follower {
     newMatched_.assign(newLines_.size(), kUnmatched);
     for (std::size_t o = 0; o < match_.size(); ++o)
       if (match_[o] != kUnmatched) newMatched_[static_cast<std::size_t>(match_[o])] = o;
-
-    // The CRs through each module as the modules are now.
-    crsThrough_.resize(differsIn_);
-    std::int64_t crs = crs_;
-    std::size_t start = 0;
-    for (std::size_t moduleEnd : restEnds_) {
-      crs += CountCrs(newer.substr(start, moduleEnd - start));
-      crsThrough_.push_back(crs);
-      start = moduleEnd;
-    }
-    modulesLines_ = crsThrough_.empty() ? 0 : crsThrough_.back();
-    colonyLines_ = crs_ + oldMiddleCrs_ + (modulesLines_ - crs_ - newMiddleCrs_);
-
-    // The CRs before each glued module's start that lie past the walk.
-    std::int64_t counted = crs_;
-    std::size_t from = 0;
-    for (std::size_t k = crsAtMark_.size(); k < marks_.size(); ++k) {
-      const std::size_t to =
-          static_cast<std::size_t>(std::min<std::uint64_t>(marks_[k] - walked_, older.size()));
-      counted += CountCrs(older.substr(from, to - from));
-      from = to;
-      crsAtMark_.push_back(counted);
-    }
   }
 
   static std::int64_t CrsIn(const std::vector<std::string_view>& lines) {
@@ -642,6 +913,11 @@ class Follower {
   // size: past its end), the rest of both sides, where each module's rest
   // ends, and the lines between the common start and the common end.
   std::size_t differsIn_ = 0;
+  std::size_t marksAtDifference_ = 0;  // the glued modules' starts met before it
+  std::uint64_t moduleStart_ = 0;      // walked_ when its module began
+  std::uint64_t moduleRead_ = 0;       // the bytes of its module read so far
+  std::int64_t colonyCrs_ = 0;         // the colony's CRs, counted as it passes
+  bool aligned_ = false;               // the middle is aligned, the counts made
   Bytes colonyRest_, modulesRest_;
   std::vector<std::size_t> restEnds_;
   std::vector<std::string_view> oldLines_, newLines_;
@@ -674,6 +950,10 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
   }
   return Found{};
 }
+
+namespace detail {
+void KeepPastTheLastDifference(std::uint64_t bytes) { keptPast = bytes ? bytes : kKeptPast; }
+}  // namespace detail
 
 platform::Result<FollowedLine> FollowLine(const std::string& colonyPath,
                                           const std::vector<std::string>& modules,

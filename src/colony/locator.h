@@ -101,14 +101,23 @@ struct FollowedLine {
 //
 // While the colony's bytes up to the line are the modules' bytes, this is
 // one pass over them, reading no further than the line (kSame, where the
-// count puts it). Past the first byte that differs, the rest of both is
-// read into memory: the common end is set aside, and the lines between are
-// aligned (line_alignment.h). Errors: a module that cannot be opened or
-// read, named, when it is needed: before the line in the one pass, any
-// module once the lines are aligned.
+// count puts it). Past the first byte that differs, both rests are read on
+// to their ends, once, side by side and aligned at their ends, which finds
+// their common end; the lines are counted as they pass, and the bytes
+// between the first difference and the common end are kept, then aligned
+// (line_alignment.h). Errors: a module that cannot be opened or read,
+// named, when it is needed: before the line in the one pass, any module
+// once the bytes differ.
 platform::Result<FollowedLine> FollowLine(const std::string& colonyPath,
                                           const std::vector<std::string>& modules,
                                           std::int32_t line, const GluedList* glued = nullptr);
+
+namespace detail {
+// For tests: how far past the last difference seen FollowLine keeps the
+// bytes as it reads (0: as it does, a mebibyte); past that a later
+// difference makes it read both rests again, whole.
+void KeepPastTheLastDifference(std::uint64_t bytes);
+}  // namespace detail
 
 // "1 строка", "2 строки", "5 строк", "21 строка": count with the noun in
 // the form Russian gives it after that number. UTF-8.

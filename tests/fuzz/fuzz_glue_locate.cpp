@@ -396,6 +396,19 @@ colony::FollowedLine CheckFollowed(const Case& c, const std::string& colonyBytes
   auto followed = colony::FollowLine(c.colony, list, line, glued);
   if (!followed) Fail(where + "FollowLine refused: " + Describe(followed.error()));
   const colony::FollowedLine& f = *followed;
+  // The same answer when the bytes past the first difference are kept only
+  // a little past each difference, and so read again whole (for the line
+  // asked: each follow costs its buffers).
+  if (line == c.line && colonyBytes.size() <= 64 * 1024) {
+    colony::detail::KeepPastTheLastDifference(3);
+    auto again = colony::FollowLine(c.colony, list, line, glued);
+    colony::detail::KeepPastTheLastDifference(0);
+    if (!again) Fail(where + "read again whole, FollowLine refused: " + Describe(again.error()));
+    if (again->fate != f.fate || again->now != f.now || again->nowLine != f.nowLine ||
+        again->then != f.then || again->before != f.before || again->change != f.change ||
+        again->colonyLines != f.colonyLines || again->lastInModule != f.lastInModule)
+      Fail(where + Describe(f) + ": read again whole, " + Describe(*again));
+  }
   const Lines old(colonyBytes);
   std::string text;
   for (const std::string& module : bytes) text += module;
@@ -623,7 +636,7 @@ void CheckFollow(const Case& c) {
   // Each line is a FollowLine of its own: of a large colony only the line
   // asked.
   std::vector<std::int64_t> lines;
-  const std::int64_t most = 48;
+  const std::int64_t most = 24;
   if (colonyBytes.size() > 64 * 1024) {
     lines.push_back(c.line);
   } else if (old.size() <= most) {

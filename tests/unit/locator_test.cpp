@@ -308,19 +308,54 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        {Fate::kSame, Location{a, 6}, 6,
         "строка 6 колонии (при склейке " + b + ":1) теперь " + a + ":6"}},
   };
-  for (const auto& c : cases) {
-    for (bool known : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << c.what << (known ? ", the list glued known" : ""));
-      for (const char* name : {"a", "b", "c"}) Module(name, Numbered(name, 1, 5));
-      const GluedList glued = Glue(std::vector<std::string>{a, b, cm});
-      c.change();
-      const FollowedLine f = Follow(c.list, c.line, known ? &glued : nullptr);
-      const Expect& e = known ? c.known : c.fresh;
-      EXPECT_EQ(f.fate, e.fate);
-      EXPECT_EQ(f.now, e.now);
-      EXPECT_EQ(f.nowLine, e.nowLine);
-      EXPECT_EQ(Said(f), e.said);
+  // Past the first difference the bytes are kept a mebibyte past the last
+  // difference; kept only a few, every change here is found too late and
+  // both rests are read again, whole: the answers are the same.
+  for (std::uint64_t kept : {0, 4}) {
+    detail::KeepPastTheLastDifference(kept);
+    for (const auto& c : cases) {
+      for (bool known : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.what << (known ? ", the list glued known" : "")
+                                          << (kept ? ", read again whole" : ""));
+        for (const char* name : {"a", "b", "c"}) Module(name, Numbered(name, 1, 5));
+        const GluedList glued = Glue(std::vector<std::string>{a, b, cm});
+        c.change();
+        const FollowedLine f = Follow(c.list, c.line, known ? &glued : nullptr);
+        const Expect& e = known ? c.known : c.fresh;
+        EXPECT_EQ(f.fate, e.fate);
+        EXPECT_EQ(f.now, e.now);
+        EXPECT_EQ(f.nowLine, e.nowLine);
+        EXPECT_EQ(Said(f), e.said);
+      }
     }
+  }
+  detail::KeepPastTheLastDifference(0);
+}
+
+// Changes far apart in large modules: what lies between is more than is
+// kept as the bytes pass, and both rests are read again, whole.
+TEST_F(FollowTest, ChangesFarApartAreFollowedAllTheSame) {
+  std::vector<std::string> big;
+  for (int i = 1; i <= 60000; ++i) big.push_back("  on idle: seek food " + std::to_string(i));
+  const std::string m = Module("big", big);
+  const std::vector<std::string> list = {a_, m, c_};
+  const GluedList glued = Glue(list);
+  // A line edited near the top, two added near the end, 2 MiB apart.
+  big[9] = "  on idle: rest";
+  big.insert(big.end() - 10, {"  new one", "  new two"});
+  Module("big", big);
+  for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
+    SCOPED_TRACE(known ? "known" : "fresh");
+    FollowedLine f = Follow(list, 5 + 10, known);
+    EXPECT_EQ(f.fate, Fate::kEdited);
+    EXPECT_EQ(f.now, (Location{m, 10}));
+    f = Follow(list, 5 + 59995, known);
+    EXPECT_EQ(f.fate, Fate::kSame);
+    EXPECT_EQ(f.now, (Location{m, 59997}));
+    f = Follow(list, 5 + 60000 + 3, known);
+    EXPECT_EQ(f.fate, Fate::kSame);
+    EXPECT_EQ(f.now, (Location{c_, 3}));
+    EXPECT_EQ(f.nowLine, 5 + 60002 + 3);
   }
 }
 
