@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "colony/gluer.h"
@@ -333,13 +332,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string args = name.substr(measured.size());
       // A third argument is the measured loop's own: the baseline has the
       // first two.
-      constexpr std::string_view kRealTime = "/real_time";
-      std::string baseArgs = args;
-      const bool real = baseArgs.ends_with(kRealTime);
-      if (real) baseArgs.resize(baseArgs.size() - kRealTime.size());
+      // (After the arguments: "/real_time", with "_median" and the like.)
+      const std::size_t realTime = args.find("/real_time");
+      std::string baseArgs = args.substr(0, realTime);
       if (std::count(baseArgs.begin(), baseArgs.end(), '/') > 2)
         baseArgs.resize(baseArgs.rfind('/'));
-      if (real) baseArgs += kRealTime;
+      if (realTime != std::string::npos) baseArgs += args.substr(realTime);
       auto base = rates_.find(baseline + baseArgs);
       if (base == rates_.end() || base->second <= 0) continue;
       std::printf("%s / %s%s: %.2f\n", measured.c_str(), baseline.c_str(), args.c_str(),
