@@ -132,7 +132,7 @@ for set in "100 1048576 100x1MiB" "200 65536 200x64KiB"; do
   echo "== $name: $count modules, $((count * size / 1048576)) MiB, $lines lines" >&2
   # Locating first: the glue runs leave the disk busy writing for a while.
   compare "$name" "colony locate" "$colony locate $name.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
-  compare "$name" "locate, mended" "$colony locate $name-mended.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
+  compare "$name" "locate mended" "$colony locate $name-mended.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
   compare "$name" "colony glue" "$colony glue $name.txp" "cat" "cat ${modules[*]} > $name.cat"
   rm -rf "${work:?}/$name" "$name".* "$name"-mended.*
   cd "$root"

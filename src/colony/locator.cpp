@@ -18,7 +18,7 @@ namespace {
 
 // Past the first difference, the bytes are kept this far past the last
 // difference seen.
-constexpr std::uint64_t kKeptPast = 1024 * 1024;
+constexpr std::uint64_t kKeptPast = 64 * 1024;
 std::uint64_t keptPast = kKeptPast;
 
 // The carriage returns at the start of chunk, up to the wanted-th: how many
@@ -411,6 +411,8 @@ class Follower {
     const std::uint64_t aloneOld = older > newer ? older - newer : 0;
     keptNew.keepTo = aloneNew + keptPast;
     keptOld.keepTo = aloneOld + keptPast;
+    modulesRest_.Reserve(static_cast<std::size_t>(std::min(newer, keptNew.keepTo)) + 1);
+    colonyRest_.Reserve(static_cast<std::size_t>(std::min(older, keptOld.keepTo)) + 1);
     colonyCrs_ = crs_;
 
     ModulesAfter after(modules_, module, std::move(current));

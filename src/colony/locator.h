@@ -114,8 +114,8 @@ platform::Result<FollowedLine> FollowLine(const std::string& colonyPath,
 
 namespace detail {
 // For tests: how far past the last difference seen FollowLine keeps the
-// bytes as it reads (0: as it does, a mebibyte); past that a later
-// difference makes it read both rests again, whole.
+// bytes as it reads (0: as it does, 64 KiB); past that a later difference
+// makes it read both rests again, whole.
 void KeepPastTheLastDifference(std::uint64_t bytes);
 }  // namespace detail
 

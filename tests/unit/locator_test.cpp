@@ -308,7 +308,7 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        {Fate::kSame, Location{a, 6}, 6,
         "строка 6 колонии (при склейке " + b + ":1) теперь " + a + ":6"}},
   };
-  // Past the first difference the bytes are kept a mebibyte past the last
+  // Past the first difference the bytes are kept 64 KiB past the last
   // difference; kept only a few, every change here is found too late and
   // both rests are read again, whole: the answers are the same.
   for (std::uint64_t kept : {0, 4}) {
@@ -340,7 +340,7 @@ TEST_F(FollowTest, ChangesFarApartAreFollowedAllTheSame) {
   const std::string m = Module("big", big);
   const std::vector<std::string> list = {a_, m, c_};
   const GluedList glued = Glue(list);
-  // A line edited near the top, two added near the end, 2 MiB apart.
+  // A line edited near the top, two added near the end, 1.7 MiB apart.
   big[9] = "  on idle: rest";
   big.insert(big.end() - 10, {"  new one", "  new two"});
   Module("big", big);
