@@ -432,7 +432,7 @@ class Follower {
       // A module ended: its CRs are all counted.
       while (moduleNow < after.module()) {
         crsThrough_.push_back(crs);
-        restEnds_.push_back(newAt);
+        restEnds_.push_back(static_cast<std::size_t>(newAt));
         ++moduleNow;
       }
       return piece;
@@ -508,7 +508,7 @@ class Follower {
     }
     while (moduleNow < modules_.size()) {
       crsThrough_.push_back(crs);
-      restEnds_.push_back(newAt);
+      restEnds_.push_back(static_cast<std::size_t>(newAt));
       ++moduleNow;
     }
     // The common end, from just after its first CR: there a line begins on
