@@ -384,22 +384,50 @@ std::string Describe(const colony::FollowedLine& f) {
 
 using Fate = colony::FollowedLine::Fate;
 
+// A colony of the large modules: each follow of it allocates tens of
+// megabytes, which ASan holds in quarantine, so it is followed less.
+bool Large(const std::string& colonyBytes) { return colonyBytes.size() > 64 * 1024; }
+
 // FollowLine for line of the colony with bytes `colony`, against the list
 // now with its bytes (each readable), and what holds whatever changed: a
 // line found the same has its bytes at the count's place for its number;
 // past the end is the colony's count; a colony that is the modules' bytes
 // finds every line where the count does.
-colony::FollowedLine CheckFollowed(const Case& c, const std::string& colonyBytes,
-                                   const std::vector<std::string>& list,
-                                   const std::vector<std::string>& bytes, std::int32_t line,
+// The two sides as the checks see them, made once for all the lines
+// followed.
+struct Sides {
+  Sides(const std::string& colony, std::vector<std::string> modules,
+        std::vector<std::string> moduleBytes)
+      : colonyBytes(colony),
+        list(std::move(modules)),
+        bytes(std::move(moduleBytes)),
+        text(Joined(bytes)),
+        old(colonyBytes),
+        now(text),
+        places(list, bytes) {}
+  static std::string Joined(const std::vector<std::string>& bytes) {
+    std::string out;
+    for (const std::string& module : bytes) out += module;
+    return out;
+  }
+  const std::string& colonyBytes;
+  const std::vector<std::string> list, bytes;
+  const std::string text;
+  const Lines old, now;
+  const Places places;
+};
+
+colony::FollowedLine CheckFollowed(const Case& c, const Sides& sides, std::int32_t line,
                                    const colony::GluedList* glued, const std::string& where) {
+  const std::string& colonyBytes = sides.colonyBytes;
+  const std::vector<std::string>& list = sides.list;
   auto followed = colony::FollowLine(c.colony, list, line, glued);
   if (!followed) Fail(where + "FollowLine refused: " + Describe(followed.error()));
   const colony::FollowedLine& f = *followed;
   // The same answer when the bytes past the first difference are kept only
   // a little past each difference, and so read again whole (for the line
   // asked: each follow costs its buffers).
-  if (line == c.line && colonyBytes.size() <= 64 * 1024) {
+  if (line == c.line && !Large(colonyBytes)) {
     colony::detail::KeepPastTheLastDifference(3);
     auto again = colony::FollowLine(c.colony, list, line, glued);
     colony::detail::KeepPastTheLastDifference(0);
@@ -409,11 +437,9 @@ colony::FollowedLine CheckFollowed(const Case& c, const std::string& colonyBytes
         again->colonyLines != f.colonyLines || again->lastInModule != f.lastInModule)
       Fail(where + Describe(f) + ": read again whole, " + Describe(*again));
   }
-  const Lines old(colonyBytes);
-  std::string text;
-  for (const std::string& module : bytes) text += module;
-  const Lines now(text);
-  const Places places(list, bytes);
+  const Lines& old = sides.old;
+  const Lines& now = sides.now;
+  const Places& places = sides.places;
   const std::string said = where + Describe(f) + ": ";
   if (line <= 0) {
     if (f.fate != Fate::kNoLine) Fail(said + "a line below 1 was looked for");
@@ -438,7 +464,8 @@ colony::FollowedLine CheckFollowed(const Case& c, const std::string& colonyBytes
   if (f.fate == Fate::kSame && old.Id(line) != now.Id(f.nowLine))
     Fail(said + "found the same, its bytes are not");
   // (Known to the glue, a line whose module boundary moved has moved.)
-  if (colonyBytes == text && (f.fate != Fate::kSame || f.nowLine != line || (!glued && f.Moved())))
+  if (colonyBytes == sides.text &&
+      (f.fate != Fate::kSame || f.nowLine != line || (!glued && f.Moved())))
     Fail(said + "the colony is the modules' bytes, yet the line is not where the count puts it");
   return f;
 }
@@ -462,8 +489,9 @@ void CheckLocate(const Case& c) {
   if (FirstUnreadable(c) || !c.colonyBytes) return;
   std::vector<std::string> bytes;
   for (const auto& module : c.bytes) bytes.push_back(*module);
-  CheckFollowed(c, *c.colonyBytes, c.modules, bytes, c.line, nullptr, where);
-  if (c.glued) CheckFollowed(c, *c.colonyBytes, c.modules, bytes, c.line, &*c.glued, where);
+  const Sides sides(*c.colonyBytes, c.modules, std::move(bytes));
+  CheckFollowed(c, sides, c.line, nullptr, where);
+  if (c.glued && !Large(*c.colonyBytes)) CheckFollowed(c, sides, c.line, &*c.glued, where);
 }
 
 // The edits a player makes after the glue, three bytes each: the kind
@@ -595,11 +623,10 @@ void CheckFollow(const Case& c) {
     for (const Piece& piece : m.pieces) bytes.back() += piece.bytes;
   }
   const std::string& colonyBytes = *c.colonyBytes;
-  const Lines old(colonyBytes);
-  std::string text;
-  for (const std::string& module : bytes) text += module;
-  const Lines now(text);
-  const Places places(list, bytes);
+  const Sides sides(colonyBytes, list, bytes);
+  const Lines& old = sides.old;
+  const Lines& now = sides.now;
+  const Places& places = sides.places;
   // Where each tag is now: the line number whose CR its piece holds.
   std::map<std::int64_t, std::int64_t> at;
   {
@@ -634,10 +661,10 @@ void CheckFollow(const Case& c) {
   };
 
   // Each line is a FollowLine of its own: of a large colony only the line
-  // asked.
+  // asked, as colony locate follows it.
   std::vector<std::int64_t> lines;
   const std::int64_t most = 24;
-  if (colonyBytes.size() > 64 * 1024) {
+  if (Large(colonyBytes)) {
     lines.push_back(c.line);
   } else if (old.size() <= most) {
     for (std::int64_t line = 1; line <= old.size() + 1; ++line) lines.push_back(line);
@@ -649,10 +676,11 @@ void CheckFollow(const Case& c) {
     if (line64 < INT32_MIN || line64 > INT32_MAX) continue;
     const auto line = static_cast<std::int32_t>(line64);
     for (const bool known : {false, true}) {
+      if (known && Large(colonyBytes)) continue;
       const std::string where = "after the edits, line " + std::to_string(line) +
                                 (known ? " (the list glued known)" : "") + ": ";
       const colony::FollowedLine f =
-          CheckFollowed(c, colonyBytes, list, bytes, line, known ? &*c.glued : nullptr, where);
+          CheckFollowed(c, sides, line, known ? &*c.glued : nullptr, where);
       if (line < 1 || line > old.size()) continue;
       const std::string said = where + Describe(f) + ": ";
       if (const auto there = sure(line)) {
