@@ -3,7 +3,9 @@
 // the same files: a read/write copy for the gluer, a read + memchr count of
 // carriage returns for the locator, and for the locator that also holds the
 // glued colony against the modules (what `colony locate` does) the same
-// count plus a read of the colony and a memcmp of the same bytes. At the
+// count plus a read of the colony and a memcmp of the same bytes; the same
+// again after one module was mended by three lines, when colony locate
+// follows the line through the alignment, against that same baseline. At the
 // end the ratios of their throughputs are printed; 1.0 means no overhead at
 // all.
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -202,10 +205,50 @@ void LocateGlued(benchmark::State& state) {
   const ModuleSet& set = SetFor(state);
   const std::string glued = GluedFor(set);
   for (auto _ : state) {
-    auto found = colony::LocateGluedLine(glued, set.paths, set.lines);
-    if (!found || !found->location || found->location->module != set.lastModule ||
-        found->location->line != set.lastModuleLines || found->stale) {
-      state.SkipWithError("the last line was not found where it is, or found stale");
+    auto found = colony::FollowLine(glued, set.paths, set.lines);
+    if (!found || found->fate != colony::FollowedLine::Fate::kSame ||
+        found->now->module != set.lastModule || found->now->line != set.lastModuleLines ||
+        found->Moved()) {
+      state.SkipWithError("the last line was not found where it is, or found moved");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * set.bytes);
+}
+
+// The same colony after the player mended one module (the third argument:
+// its index) by three lines at its top: the last line is followed through
+// the alignment to where it went. Its baseline is the unchanged case's
+// (MemchrCountMemcmp on the same sizes).
+void LocateMended(benchmark::State& state) {
+  const ModuleSet& set = SetFor(state);
+  const std::string glued = GluedFor(set);
+  const std::size_t mended = static_cast<std::size_t>(state.range(2));
+  std::vector<std::string> paths = set.paths;
+  const fs::path mendedPath =
+      Work().dir() / ("mended-" + std::to_string(set.paths.size()) + "-" +
+                      std::to_string(set.bytes) + "-" + std::to_string(mended) + ".txm");
+  if (!fs::exists(mendedPath)) {
+    std::FILE* in = std::fopen(set.paths[mended].c_str(), "rb");
+    std::FILE* out = std::fopen(mendedPath.string().c_str(), "wb");
+    std::fputs("  mended: one\r\n  mended: two\r\n  mended: three\r\n", out);
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      std::fwrite(buffer, 1, n, out);
+    std::fclose(in);
+    if (std::fclose(out) != 0) {
+      std::perror(mendedPath.string().c_str());
+      std::exit(1);
+    }
+  }
+  paths[mended] = mendedPath.string();
+  const std::string& last = mended + 1 == paths.size() ? paths.back() : set.lastModule;
+  const std::int32_t lastLine = set.lastModuleLines + (mended + 1 == paths.size() ? 3 : 0);
+  for (auto _ : state) {
+    auto found = colony::FollowLine(glued, paths, set.lines);
+    if (!found || found->fate != colony::FollowedLine::Fate::kSame || found->now->module != last ||
+        found->now->line != lastLine || found->nowLine != set.lines + 3) {
+      state.SkipWithError("the last line was not followed to where it went");
       return;
     }
   }
@@ -248,6 +291,14 @@ BENCHMARK(Locate)->Apply(Sizes);
 BENCHMARK(MemchrCount)->Apply(Sizes);
 BENCHMARK(LocateGlued)->Apply(Sizes);
 BENCHMARK(MemchrCountMemcmp)->Apply(Sizes);
+// The module mended: the first (all after it read into memory), one in the
+// middle, the last.
+BENCHMARK(LocateMended)
+    ->Args({100, 1 << 20, 0})
+    ->Args({100, 1 << 20, 50})
+    ->Args({100, 1 << 20, 99})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The console report, then each measured loop's throughput over its
 // baseline's for the same files. The machine's page cache and writeback make
@@ -271,6 +322,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     Ratio("Glue", "CopyLoop");
     Ratio("Locate", "MemchrCount");
     Ratio("LocateGlued", "MemchrCountMemcmp");
+    Ratio("LocateMended", "MemchrCountMemcmp");
   }
 
  private:
@@ -278,7 +330,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, rate] : rates_) {
       if (name.rfind(measured + "/", 0) != 0) continue;
       const std::string args = name.substr(measured.size());
-      auto base = rates_.find(baseline + args);
+      // A third argument is the measured loop's own: the baseline has the
+      // first two.
+      // (After the arguments: "/real_time", with "_median" and the like.)
+      const std::size_t realTime = args.find("/real_time");
+      std::string baseArgs = args.substr(0, realTime);
+      if (std::count(baseArgs.begin(), baseArgs.end(), '/') > 2)
+        baseArgs.resize(baseArgs.rfind('/'));
+      if (realTime != std::string::npos) baseArgs += args.substr(realTime);
+      auto base = rates_.find(baseline + baseArgs);
       if (base == rates_.end() || base->second <= 0) continue;
       std::printf("%s / %s%s: %.2f\n", measured.c_str(), baseline.c_str(), args.c_str(),
                   rate / base->second);

@@ -5,7 +5,9 @@
 #   colony glue P.txp               against  cat MODULES... > out
 #   colony locate P.txp LAST-LINE   against  cr_count --compare P.txc LAST-LINE MODULES...
 # (cr_count counts with memchr and holds the glued colony's bytes against
-# the modules' with memcmp, as colony locate does)
+# the modules' with memcmp, as colony locate does), and colony locate of a
+# project whose middle module was mended by three lines since the glue
+# (the line followed through the alignment) against that same baseline
 # for 100 modules of 1 MiB and 200 of 64 KiB. Prints hyperfine's medians
 # and colony's median over the baseline's (1.00: no overhead at all), per
 # round and the median of the rounds. hyperfine's own reports go to stderr.
@@ -32,6 +34,18 @@ trap 'rm -rf "$work"' EXIT
 int32() { printf '%b' "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
 text() { int32 ${#1}; printf '%s' "$1"; }
 
+# make_project_file FILE MODULE...: a project listing the modules.
+make_project_file() {
+  local file=$1 module
+  shift
+  {
+    int32 480; int32 326; int32 100; int32 50
+    text enemy.col; text game.exe; text far.exe
+    int32 "$#"
+    for module in "$@"; do text "$module"; done
+  } >"$work/$file"
+}
+
 # make_set NAME COUNT SIZE: COUNT modules of SIZE bytes of colony-like text
 # (CR LF lines of 20 to 60 bytes) and the project NAME.txp listing them.
 make_set() {
@@ -43,12 +57,9 @@ make_set() {
     cp "$work/$name/module.txm" "$work/$name/module$(printf %03d "$i").txm"
   done
   rm "$work/$name/module.txm"
-  {
-    int32 480; int32 326; int32 100; int32 50
-    text enemy.col; text game.exe; text far.exe
-    int32 "$count"
-    for ((i = 0; i < count; ++i)); do text "$name/module$(printf %03d "$i").txm"; done
-  } >"$work/$name.txp"
+  local modules=()
+  for ((i = 0; i < count; ++i)); do modules+=("$name/module$(printf %03d "$i").txm"); done
+  make_project_file "$name.txp" "${modules[@]}"
 }
 
 # compare TITLE NAME-A CMD-A NAME-B CMD-B: ROUNDS hyperfine runs of both
@@ -103,12 +114,27 @@ for set in "100 1048576 100x1MiB" "200 65536 200x64KiB"; do
   counted=$("$cr_count" --compare "$name.txc" "$lines" "${modules[@]}")
   [ "$located" = "$counted" ] || { echo "locate says $located, cr_count $counted" >&2; exit 1; }
 
+  # One module in the middle mended by three lines at its top, in a
+  # project of its own: colony locate follows the last line to where it
+  # went, against the same baseline as the unchanged case.
+  middle=$((count / 2))
+  mended=$name/mended.txm
+  { printf '  mended: one\r\n  mended: two\r\n  mended: three\r\n'; cat "${modules[$middle]}"; } >"$mended"
+  mended_modules=("${modules[@]}")
+  mended_modules[middle]=$mended
+  make_project_file "$name-mended.txp" "${mended_modules[@]}"
+  cp "$name.txc" "$name-mended.txc"
+  followed=$("$colony" locate "$name-mended.txp" "$lines" 2>"$work/locate.err")
+  [ "$followed" = "$located" ] || { echo "the mended project's last line: $followed, not $located" >&2; exit 1; }
+  grep -q "сдвинулась на строку $((lines + 3))" "$work/locate.err" || { echo "locate did not follow the line: $(cat "$work/locate.err")" >&2; exit 1; }
+
   echo >&2
   echo "== $name: $count modules, $((count * size / 1048576)) MiB, $lines lines" >&2
   # Locating first: the glue runs leave the disk busy writing for a while.
   compare "$name" "colony locate" "$colony locate $name.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
+  compare "$name" "locate mended" "$colony locate $name-mended.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
   compare "$name" "colony glue" "$colony glue $name.txp" "cat" "cat ${modules[*]} > $name.cat"
-  rm -rf "${work:?}/$name" "$name".*
+  rm -rf "${work:?}/$name" "$name".* "$name"-mended.*
   cd "$root"
 done
 

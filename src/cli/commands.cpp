@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "cli/output.h"
 #include "colony/gluer.h"
@@ -13,7 +14,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <objbase.h>
 
+#include "editor/launcher.h"
 #include "platform/encoding.h"
 #include "platform/full_path.h"
 #endif
@@ -48,27 +51,50 @@ std::optional<int> ReadLine(const Arguments& args, Request& request) {
   return std::nullopt;
 }
 
-int Locate(session::Session& session, const project::ProjectData& data, const Request& request) {
+// The line followed as the window follows it, and said on stderr as the
+// window would say it: a line that moved (where from), what the window would
+// ask before opening, or why there is nothing to open. The place, or the
+// exit code when there is none.
+std::variant<colony::Location, int> Follow(session::Session& session,
+                                           const project::ProjectData& data,
+                                           const Request& request) {
   const session::LineAnswer answer = session.FindLine(request.line, data.modules);
   auto same = [](const std::string& s) { return s; };
   using Act = session::LineAnswer::Act;
-  // Lines are numbered from 1: nothing to look for, and nothing to name.
-  if (answer.act == Act::kNoLine) {
-    WriteErr("colony: Строка " + std::to_string(request.line) +
-             " не найдена: строки нумеруются с 1\n");
-    return 1;
+  using Fate = colony::FollowedLine::Fate;
+  switch (answer.act) {
+    case Act::kNoLine:
+      // Lines are numbered from 1: nothing to look for, and nothing to name.
+      WriteErr("colony: Строка " + std::to_string(request.line) +
+               " не найдена: строки нумеруются с 1\n");
+      return 1;
+    case Act::kFailed: return Fail(*answer.error);
+    case Act::kNotFound:
+      // Without a colony the cause comes first, then the count that failed.
+      if (answer.followed.fate == Fate::kNoColony ||
+          answer.followed.fate == Fate::kColonyUnreadable)
+        WriteErr("colony: внимание: " + answer.Doubt<std::string>(same, Path) + "\n");
+      WriteErr("colony: " + answer.NotFound<std::string>(same, Path) + "\n");
+      return 1;
+    case Act::kAskThenOpen:
+      WriteErr("colony: внимание: " + answer.Doubt<std::string>(same, Path) + "\n");
+      break;
+    case Act::kOpen:
+      if (answer.followed.Moved())
+        WriteErr("colony: " + answer.Moved<std::string>(same, Path) + "\n");
+      break;
   }
-  if (answer.act == Act::kFailed) return Fail(*answer.error);
-  // The cause first: a line not found, or found, in a colony that is not
-  // the modules' bytes may be another line now.
-  if (answer.located.stale)
-    WriteErr("colony: внимание: " + answer.Warning<std::string>(same, Path) + "\n");
-  if (answer.act == Act::kNotFound) {
-    WriteErr("colony: " + answer.NotFound<std::string>(same, Path) + "\n");
-    return 1;
-  }
-  const colony::Location& where = *answer.located.location;
-  return Answer(Path(where.module) + ":" + std::to_string(where.line) + "\n");
+  return answer.Place();
+}
+
+std::string Said(const colony::Location& where) {
+  return Path(where.module) + ":" + std::to_string(where.line) + "\n";
+}
+
+int Locate(session::Session& session, const project::ProjectData& data, const Request& request) {
+  const std::variant<colony::Location, int> found = Follow(session, data, request);
+  if (const int* code = std::get_if<int>(&found)) return *code;
+  return Answer(Said(std::get<colony::Location>(found)));
 }
 
 #ifdef _WIN32
@@ -171,6 +197,40 @@ int RunGame(session::Session& session, const project::ProjectData& data, const R
 constexpr auto RunGame = nullptr;  // ReadRun refuses it first
 #endif
 
+// edit PROJECT LINE: on Windows only, as run.
+std::optional<int> ReadEdit(const Arguments& args, Request& request) {
+#ifndef _WIN32
+  (void)args;
+  (void)request;
+  WriteErr("colony: команда edit запускает редактор и работает только в Windows\n");
+  return 2;
+#else
+  if (args.size() != 3) return Usage("неверное число аргументов для edit");
+  request.project = args[1];
+  return std::nullopt;
+#endif
+}
+
+#ifdef _WIN32
+// Find error line from a console: the line followed, what the window would
+// ask said instead, the project's editor started at it, its place printed.
+int Edit(session::Session& session, const project::ProjectData& data, const Request& request) {
+  const std::variant<colony::Location, int> found = Follow(session, data, request);
+  if (const int* code = std::get_if<int>(&found)) return *code;
+  const colony::Location& where = std::get<colony::Location>(found);
+  // The shortcut is read, and the shell may hand the start to an
+  // extension, through COM, as in the window.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const platform::Status opened =
+      editor::OpenInEditor(platform::kNoWindow, data.editor, where.module, where.line);
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (!opened) return Fail(opened.error());
+  return Answer(Said(where));
+}
+#else
+constexpr auto Edit = nullptr;  // ReadEdit refuses it first
+#endif
+
 constexpr Command kCommands[] = {
     {"show", 1,
      "  colony show ПРОЕКТ.txp          показать проект: окно, пути, модули по порядку\n",
@@ -181,6 +241,11 @@ constexpr Command kCommands[] = {
     {"locate", 2,
      "  colony locate ПРОЕКТ.txp СТРОКА  модуль и строка в нём для строки склеенной колонии\n",
      Naming::kAsOpened, nullptr, ReadLine, Locate},
+    {"edit", kReadsItsOwn,
+     "  colony edit ПРОЕКТ.txp СТРОКА    открыть в редакторе проекта модуль на этой строке\n"
+     "                                  склеенной колонии, напечатать модуль и строку (только\n"
+     "                                  в Windows)\n",
+     Naming::kAsOpened, ReadEdit, ReadLine, Edit},
     {"run", kReadsItsOwn,
      "  colony run ПРОЕКТ.txp [--wait СЕКУНДЫ]\n"
      "                                  склеить, запустить игру и дождаться её окна (только\n"

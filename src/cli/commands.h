@@ -24,7 +24,7 @@ using Arguments = std::vector<std::string>;
 // What a command is given once its arguments are read.
 struct Request {
   std::string project;            // as typed, then as the command names it
-  std::int32_t line = 0;          // locate
+  std::int32_t line = 0;          // locate, edit
   std::chrono::seconds wait{60};  // run: how long to wait for the game's window
 };
 

@@ -4,10 +4,12 @@
 // 'c': army.txp -> army.txc). The colony is written beside its target and
 // moved into place only when whole, so a failed glue leaves an earlier
 // glued colony as it was and no half-written file behind.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/file.h"
 
 namespace colony {
 
@@ -21,5 +23,21 @@ std::string GluedColonyPath(const std::string& projectPath);
 // whole.
 platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules);
+
+// What a glue made, as the one who glued knows it: the colony, the list it
+// was glued from with the bytes each module gave (its size when opened),
+// and the colony's file as the glue left it, to tell whether it is still
+// that file (no later glue made it again).
+struct GluedList {
+  std::string colony;
+  std::vector<std::string> modules;
+  std::vector<std::uint64_t> sizes;
+  platform::FileId id;
+  platform::FileTime changed;
+};
+
+// Glue, and what it made.
+platform::Result<GluedList> GlueList(const std::string& projectPath,
+                                     const std::vector<std::string>& modules);
 
 }  // namespace colony

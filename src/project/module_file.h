@@ -11,6 +11,10 @@ namespace project {
 
 inline constexpr char kCannotReadModule[] = "Не удалось прочитать модуль";
 
+// A module listed with an empty path, refused by its number in the list as
+// the user sees it: "<what> №2: путь к нему пуст".
+platform::Error EmptyModulePath(const std::string& what, std::size_t index);
+
 // Opens modules[index] for reading. A failure says kCannotReadModule and
 // names the module as the user knows it: by its path, or by its number in
 // the list when its path is empty.

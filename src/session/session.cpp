@@ -14,7 +14,10 @@ std::string Session::Caption() const {
 
 platform::Result<project::ProjectData> Session::Open(const std::string& path) {
   platform::Result<project::ProjectData> data = project::LoadProjectFile(path);
-  if (data) projectPath_ = path;
+  if (!data) return data;
+  projectPath_ = path;
+  // A line number the game gives now is one of this project's colony.
+  if (lastGlue_ && lastGlue_->colony != colony::GluedColonyPath(path)) lastGlue_.reset();
   return data;
 }
 
@@ -28,7 +31,10 @@ platform::Result<std::optional<std::string>> Session::Save(
 }
 
 platform::Result<std::string> Session::Glue(const std::vector<std::string>& modules) {
-  return colony::Glue(Caption(), modules);
+  platform::Result<colony::GluedList> glued = colony::GlueList(Caption(), modules);
+  if (!glued) return glued.error();
+  lastGlue_ = std::move(*glued);
+  return lastGlue_->colony;
 }
 
 platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::string>& modules,
@@ -84,24 +90,39 @@ LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& 
   answer.line = line;
   // The dialog's own "0", confirmed by habit, and what lies below it.
   if (line <= 0) return answer;
-  // The number was counted in the colony this caption glues to.
-  platform::Result<colony::LocatedLine> found =
-      colony::LocateGluedLine(colony::GluedColonyPath(Caption()), modules, line);
-  if (!found) {
+  // The number was counted in the colony the game ran: the one glued here
+  // last, whatever the project is called since, else the one this caption
+  // glues to.
+  std::string colonyPath = colony::GluedColonyPath(Caption());
+  const colony::GluedList* glued = nullptr;
+  if (lastGlue_) {
+    glued = &*lastGlue_;
+    answer.earlierName = lastGlue_->colony != colonyPath;
+    colonyPath = lastGlue_->colony;
+  }
+  platform::Result<colony::FollowedLine> followed =
+      colony::FollowLine(colonyPath, modules, line, glued);
+  if (!followed) {
     answer.act = LineAnswer::Act::kFailed;
-    answer.error = found.error();
+    answer.error = followed.error();
     return answer;
   }
-  answer.located = std::move(*found);
-  if (!answer.located.location) {
-    answer.act = LineAnswer::Act::kNotFound;
-  } else if (answer.located.stale &&
-             answer.located.stale->cause != colony::StaleLine::Cause::kNoColony) {
-    answer.act = LineAnswer::Act::kAskThenOpen;
-  } else {
-    // Without a glued colony there is nothing to compare with: the line is
-    // taken as meant.
-    answer.act = LineAnswer::Act::kOpen;
+  answer.followed = std::move(*followed);
+  using Fate = colony::FollowedLine::Fate;
+  switch (answer.followed.fate) {
+    case Fate::kNoLine: break;
+    case Fate::kSame:
+      answer.act = answer.earlierName ? LineAnswer::Act::kAskThenOpen : LineAnswer::Act::kOpen;
+      break;
+    case Fate::kEdited:
+    case Fate::kDeleted: answer.act = LineAnswer::Act::kAskThenOpen; break;
+    // Counted in the modules as they are, with nothing to hold them against.
+    case Fate::kNoColony:
+    case Fate::kColonyUnreadable:
+      answer.act = answer.followed.now ? LineAnswer::Act::kAskThenOpen : LineAnswer::Act::kNotFound;
+      break;
+    case Fate::kGone:
+    case Fate::kPastTheEnd: answer.act = LineAnswer::Act::kNotFound; break;
   }
   return answer;
 }

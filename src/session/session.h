@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "colony/gluer.h"
 #include "colony/locator.h"
 #include "game/watcher.h"
 #include "platform/desktop.h"
@@ -55,40 +56,68 @@ struct GameStart {
   std::function<platform::Result<std::string>(const std::string& glued)> colonyForGame;
 };
 
-// What to do with a line number of the glued colony.
+// What to do with a line number of the glued colony, and the words for it.
 struct LineAnswer {
   enum class Act {
     kNoLine,       // 0 or less: lines are numbered from 1, nothing is looked for
     kFailed,       // a module could not be read: say error
     kNotFound,     // say NotFound
-    kOpen,         // open location's module at its line
-    kAskThenOpen,  // the line may have moved: ask Question, then open on yes
+    kOpen,         // open Place()
+    kAskThenOpen,  // ask Question (colony says Doubt), then open Place() on yes
   };
   Act act = Act::kNoLine;
   std::int32_t line = 0;
-  colony::LocatedLine located;           // kNotFound, kOpen, kAskThenOpen
+  colony::FollowedLine followed;         // all but kNoLine and kFailed
   std::optional<platform::Error> error;  // kFailed
+  // The colony followed (followed.colony) is the one this session glued
+  // before the project was saved under another name.
+  bool earlierName = false;
 
-  // "Строка 9 не найдена: в колонии 8 строк", or the stale cause in its
-  // place. The converters as colony::DescribeStale takes them.
+  // Where to open: kOpen, kAskThenOpen.
+  const colony::Location& Place() const { return *followed.now; }
+
+  // "Строка 9 не найдена: в колонии 8 строк", or what became of the line:
+  // colony::Words::NotFound. The converters as colony::Words takes them.
   template <class Text, class FromUtf8, class FromAnsi>
   Text NotFound(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
-    return colony::DescribeNotFound<Text>(line, located, fromUtf8, fromAnsi);
+    return colony::Words<Text, FromUtf8, FromAnsi>(fromUtf8, fromAnsi).NotFound(followed);
   }
-  // "Номер строки мог устареть: <cause>.\n\nОткрыть модуль всё равно?"
+  // What the window asks before it opens, as one line, the way colony says
+  // it: colony::Words::Doubt, and the colony glued under the project's
+  // earlier name named after it.
+  template <class Text, class FromUtf8, class FromAnsi>
+  Text Doubt(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
+    return Doubts<Text>(fromUtf8, fromAnsi, false, fromUtf8("; "));
+  }
+  // The window's question: "<Doubt>.\n\nОткрыть модуль всё равно?", each
+  // doubt a sentence of its own.
   template <class Text, class FromUtf8, class FromAnsi>
   Text Question(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
-    Text out = fromUtf8("Номер строки мог устареть: ");
-    out += colony::DescribeStale<Text>(*located.stale, fromUtf8, fromAnsi);
-    out += fromUtf8(".\n\nОткрыть модуль всё равно?");
+    const bool doubt =
+        !colony::Words<Text, FromUtf8, FromAnsi>(fromUtf8, fromAnsi).Doubt(followed, true).empty();
+    Text out = Doubts<Text>(fromUtf8, fromAnsi, true, fromUtf8(". "));
+    out += fromUtf8(doubt ? ".\n\nОткрыть модуль всё равно?" : ".\n\nОткрыть модуль?");
     return out;
   }
-  // "<cause>, номер строки мог устареть": the same doubt, told rather than
-  // asked, for any stale line (the colony missing too).
+  // A line found unchanged that moved: where from, where to and why
+  // (colony::Words::Moved); empty when it did not move.
   template <class Text, class FromUtf8, class FromAnsi>
-  Text Warning(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
-    Text out = colony::DescribeStale<Text>(*located.stale, fromUtf8, fromAnsi);
-    out += fromUtf8(", номер строки мог устареть");
+  Text Moved(FromUtf8 fromUtf8, FromAnsi fromAnsi) const {
+    if (!followed.Moved()) return Text();
+    return colony::Words<Text, FromUtf8, FromAnsi>(fromUtf8, fromAnsi).Moved(followed);
+  }
+
+ private:
+  template <class Text, class FromUtf8, class FromAnsi>
+  Text Doubts(FromUtf8 fromUtf8, FromAnsi fromAnsi, bool capital, const Text& between) const {
+    Text out = colony::Words<Text, FromUtf8, FromAnsi>(fromUtf8, fromAnsi).Doubt(followed, capital);
+    if (earlierName) {
+      if (!out.empty()) out += between;
+      out += fromUtf8(capital && out.empty() ? "Строка взята из колонии "
+                                             : "строка взята из колонии ");
+      out += fromAnsi(followed.colony);
+      out += fromUtf8(", склеенной до сохранения проекта под новым именем");
+    }
     return out;
   }
 };
@@ -151,8 +180,11 @@ class Session {
                                        const GameStart& start, std::chrono::milliseconds wait,
                                        game::Clock& clock);
 
-  // Line line of the colony glued for this project, found in modules as
-  // they are now, and whether the colony still is their bytes up to it.
+  // Line line of the colony glued for this project followed into modules
+  // as they are now (colony::FollowLine). The colony is the one this
+  // session glued last, and the list it glued is put to use, while the
+  // project keeps its name or is saved under another (then the answer
+  // says so); else the colony named after the caption.
   LineAnswer FindLine(std::int32_t line, const std::vector<std::string>& modules) const;
 
  private:
@@ -167,6 +199,8 @@ class Session {
   platform::Desktop* desktop_ = nullptr;
   Launcher* launcher_ = nullptr;
   std::optional<std::string> projectPath_;
+  // The last glue made here, until a project with another colony is opened.
+  std::optional<colony::GluedList> lastGlue_;
   game::Watcher watcher_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/full_path.h"
 #include "platform/reasons.h"
 #include "platform/window_win32.h"
+#include "project/module_file.h"
 #include "project/module_list.h"
 #include "project/project_state.h"
 #include "ui/ansi_path.h"
@@ -479,7 +480,15 @@ void MainWindow::OnWatchTick() {
 void MainWindow::OnOpenModuleInEditor() {
   const int selected = modules_.Selection();
   if (selected < 0) return;
-  StartEditor(modules_.Item(selected), std::nullopt);
+  const std::string module = modules_.Item(selected);
+  // The editor would start with no file at all; refused by its number, as
+  // the glue refuses it.
+  if (module.empty()) {
+    ShowErrorBox(hwnd_, project::EmptyModulePath(editor::kCannotOpenModule,
+                                                 static_cast<std::size_t>(selected)));
+    return;
+  }
+  StartEditor(module, std::nullopt);
 }
 
 void MainWindow::OnFindErrorLine() {
@@ -494,6 +503,7 @@ void MainWindow::OnFindErrorLine() {
                  platform::Utf8ToWide(colony::InvalidIntegerMessage(platform::WideToUtf8(*text))));
     return;
   }
+  // The line the game meant, followed to where it is now.
   const session::LineAnswer answer = session_.FindLine(*line, project::Items(modules_));
   auto fromUtf8 = [](std::string_view utf8) { return platform::Utf8ToWide(utf8); };
   auto fromAnsi = [](std::string_view ansi) { return platform::AnsiToWide(ansi); };
@@ -508,7 +518,7 @@ void MainWindow::OnFindErrorLine() {
       break;
     case session::LineAnswer::Act::kOpen: break;
   }
-  StartEditor(answer.located.location->module, answer.located.location->line);
+  StartEditor(answer.Place().module, answer.Place().line);
 }
 
 void MainWindow::OnPickPath(const PathRow& row) {

@@ -190,69 +190,227 @@ elseif(CASE STREQUAL "locate")
   expect_eq("line 0" "${err}" "colony: Строка 0 не найдена: строки нумеруются с 1\n")
   run(2 locate army.txp 12a)
   expect_match("invalid number" "${err}" "^colony: '12a' is not a valid integer value\\.\n")
-elseif(CASE STREQUAL "stale")
-  # A line number from a game run of a colony glued before a module or the
-  # list changed may point elsewhere now: the colony's bytes up to the line
-  # are held against the modules'. A warning line names the first module
-  # that differs; when the line is not found, it comes first and the error
-  # gives the same cause.
-  set(warn_tail ", номер строки мог устареть\n")
-  set(b_changed "модуль B module.txm изменён после склейки")
-
-  # The player's loop, three times: glue, locate, mend, locate.
-  foreach(pass 1 2 3)
-    make_project(army.txp)
-    run(0 glue army.txp)
-    # Times do not count: a module dated in the future, bytes the same.
-    execute_process(COMMAND touch -d "2099-01-01 12:00" "${WORK}/A.txm" "${WORK}/B module.txm")
-    foreach(line 3 4 8)
-      run(0 locate army.txp ${line})
-      expect_eq("pass ${pass}, right after gluing, line ${line}" "${err}" "")
+elseif(CASE STREQUAL "follow")
+  # The line the game reported, followed from the colony glued into the
+  # modules as they are now, in a player's evening: modules A, B and C of
+  # five lines glued, then changed. A line found unchanged is printed where
+  # it is, with one line on stderr when it moved; one edited or deleted is
+  # printed where it went, after what the window would ask; one that is
+  # nowhere is an error.
+  function(abc)
+    foreach(name a b c)
+      set(text "")
+      foreach(i 1 2 3 4 5)
+        string(APPEND text "${name}${i}\r\n")
+      endforeach()
+      string(TOUPPER "${name}" upper)
+      file(WRITE "${WORK}/${upper}.txm" "${text}")
     endforeach()
-
-    # B mended to one other line: A's lines are sure, B's are not, and
-    # line 5 is no more.
-    file(WRITE "${WORK}/B module.txm" "B1\r\n")
-    run(0 locate army.txp 3)
-    expect_eq("pass ${pass}, a line before the changed module" "${out}" "A.txm:3\n")
-    expect_eq("pass ${pass}, no warning before the changed module" "${err}" "")
-    run(0 locate army.txp 4)
-    expect_eq("pass ${pass}, a line in the changed module" "${out}" "B module.txm:1\n")
-    expect_eq("pass ${pass}, changed module" "${err}" "colony: внимание: ${b_changed}${warn_tail}")
-    run(1 locate army.txp 5)
-    expect_eq("pass ${pass}, not found in a stale colony" "${out}" "")
-    expect_eq("pass ${pass}, the cause first" "${err}"
-              "colony: внимание: ${b_changed}${warn_tail}colony: Строка 5 не найдена: ${b_changed}\n")
+    write_project("${WORK}/army.txp" "e.col" "g.exe" "Far.lnk" A.txm B.txm C.txm)
+    run(0 glue army.txp)
+  endfunction()
+  set(moved "colony: строка")
+  set(changed "изменён после склейки")
+  foreach(row
+      "two lines added at the top of B|B.txm|x1,x2,b1,b2,b3,b4,b5|A.txm,B.txm,C.txm|8|0|B.txm:5|${moved} 8 колонии сдвинулась на строку 10 (B.txm:5): модуль B.txm ${changed}"
+      "the first line of A deleted|A.txm|a2,a3,a4,a5|A.txm,B.txm,C.txm|12|0|C.txm:2|${moved} 12 колонии сдвинулась на строку 11 (C.txm:2): модуль A.txm ${changed}"
+      "the list reordered to B, A, C|||B.txm,A.txm,C.txm|2|0|A.txm:2|${moved} 2 колонии сдвинулась на строку 7 (A.txm:2): модуль B.txm ${changed}"
+      "module D added in front|D.txm|d1,d2,d3,d4,d5|D.txm,A.txm,B.txm,C.txm|3|0|A.txm:3|${moved} 3 колонии сдвинулась на строку 8 (A.txm:3): модуль D.txm ${changed}"
+      "C removed from the list|||A.txm,B.txm|12|1||colony: Строка 12 не найдена: после склейки её нет ни в одном модуле проекта, перед ней была строка 5 модуля B.txm"
+      "a same-length edit in C, a line past the end|C.txm|c1,c2,cX,c4,c5|A.txm,B.txm,C.txm|16|1||colony: Строка 16 не найдена: в колонии 15 строк%SC% модуль C.txm ${changed}"
+      "A shortened, a line after it|A.txm|a1,a2,a3|A.txm,B.txm,C.txm|8|0|B.txm:3|${moved} 8 колонии сдвинулась на строку 6 (B.txm:3): модуль A.txm ${changed}"
+      "the line itself edited|B.txm|b1,b2,bee,b4,b5|A.txm,B.txm,C.txm|8|0|B.txm:3|colony: внимание: строка 8 колонии изменена после склейки: теперь это строка 3 модуля B.txm"
+      "the line deleted|B.txm|b1,b2,b4,b5|A.txm,B.txm,C.txm|8|0|B.txm:3|colony: внимание: строка 8 колонии удалена после склейки из модуля B.txm: следующая за ней теперь его строка 3"
+      "nothing changed|||A.txm,B.txm,C.txm|8|0|B.txm:3|"
+      "a change after the line only|C.txm|c1|A.txm,B.txm,C.txm|8|0|B.txm:3|")
+    # Lists within a row are written with "," and a ";" of the words as %SC%:
+    # the row's fields are a ";"-list themselves.
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 what)
+    list(GET fields 1 module)
+    list(GET fields 2 lines)
+    list(GET fields 3 list)
+    list(GET fields 4 line)
+    list(GET fields 5 code)
+    list(GET fields 6 answer)
+    list(GET fields 7 said)
+    string(REPLACE "," ";" lines "${lines}")
+    string(REPLACE "," ";" list "${list}")
+    string(REPLACE "%SC%" ";" said "${said}")
+    abc()
+    if(module)
+      set(text "")
+      foreach(l IN LISTS lines)
+        string(APPEND text "${l}\r\n")
+      endforeach()
+      file(WRITE "${WORK}/${module}" "${text}")
+    endif()
+    write_project("${WORK}/army.txp" "e.col" "g.exe" "Far.lnk" ${list})
+    run(${code} locate army.txp ${line})
+    if(answer)
+      set(answer "${answer}\n")
+    endif()
+    if(said)
+      set(said "${said}\n")
+    endif()
+    expect_eq("${what}: the answer" "${out}" "${answer}")
+    expect_eq("${what}: said" "${err}" "${said}")
   endforeach()
 
-  # A change after the line counts for nothing; one before it does, even
-  # with the file's time set back.
-  make_project(army.txp)
-  run(0 glue army.txp)
-  file(WRITE "${WORK}/B module.txm" "b1\r\nb2\r\nbee\r\n")
-  run(0 locate army.txp 5)
-  expect_eq("changed after the line" "${err}" "")
-  file(WRITE "${WORK}/A.txm" "a1\r\nA2\r\na3\r\n")
-  execute_process(COMMAND touch -d "2020-01-01 12:00" "${WORK}/A.txm")
-  run(0 locate army.txp 4)
-  expect_eq("changed before the line, dated long ago" "${err}"
-            "colony: внимание: модуль A.txm изменён после склейки${warn_tail}")
+  # The player's loop, three times: glue, look up, mend B (a line at its
+  # top), look up again; the line follows each mend, each glue starts over.
+  abc()
+  set(b "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n")
+  foreach(pass 1 2 3)
+    file(WRITE "${WORK}/B.txm" "${b}")
+    run(0 glue army.txp)
+    math(EXPR last "10 + ${pass} - 1")
+    math(EXPR local "5 + ${pass} - 1")
+    run(0 locate army.txp ${last})
+    expect_eq("pass ${pass}, right after gluing" "${out}${err}" "B.txm:${local}\n")
+    # Times do not count: a module dated in the future, bytes the same.
+    execute_process(COMMAND touch -d "2099-01-01 12:00" "${WORK}/A.txm" "${WORK}/B.txm")
+    run(0 locate army.txp ${last})
+    expect_eq("pass ${pass}, dated in the future" "${err}" "")
+    set(b "mend ${pass}\r\n${b}")
+    file(WRITE "${WORK}/B.txm" "${b}")
+    math(EXPR now "${last} + 1")
+    math(EXPR nowLocal "${local} + 1")
+    run(0 locate army.txp ${last})
+    expect_eq("pass ${pass}, mended" "${out}" "B.txm:${nowLocal}\n")
+    expect_eq("pass ${pass}, mended: from where" "${err}"
+              "${moved} ${last} колонии сдвинулась на строку ${now} (B.txm:${nowLocal}): модуль B.txm ${changed}\n")
+    run(0 locate army.txp 3)
+    expect_eq("pass ${pass}, a line before the mend" "${out}${err}" "A.txm:3\n")
+  endforeach()
 
-  # The list reordered after gluing: the first module that differs is named
-  # as the project lists it.
-  make_project(army.txp)
-  run(0 glue army.txp)
-  write_project("${WORK}/army.txp" "e.col" "g.exe" "Far.lnk" "B module.txm" A.txm)
-  run(0 locate army.txp 1)
-  expect_eq("reordered" "${err}" "colony: внимание: ${b_changed}${warn_tail}")
-
+  # No colony: the modules count the line, and that is said; nothing found,
+  # the cause twice, as ever.
   file(REMOVE "${WORK}/army.txc")
+  set(warn_tail ", номер строки мог устареть\n")
   run(0 locate army.txp 1)
-  expect_eq("no colony, still answered" "${out}" "B module.txm:1\n")
+  expect_eq("no colony, still answered" "${out}" "A.txm:1\n")
   expect_eq("no colony" "${err}" "colony: внимание: колонии army.txc нет${warn_tail}")
-  run(1 locate army.txp 9)
+  run(1 locate army.txp 99)
   expect_eq("no colony, not found" "${err}"
-            "colony: внимание: колонии army.txc нет${warn_tail}colony: Строка 9 не найдена: колонии army.txc нет\n")
+            "colony: внимание: колонии army.txc нет${warn_tail}colony: Строка 99 не найдена: колонии army.txc нет\n")
+elseif(CASE STREQUAL "edit" AND NOT EMULATOR)
+  make_project(army.txp)
+  run(0 glue army.txp)
+  run(2 edit army.txp 4)
+  expect_eq("edit needs Windows" "${err}" "colony: команда edit запускает редактор и работает только в Windows\n")
+  expect_eq("nothing printed" "${out}" "")
+elseif(CASE STREQUAL "edit")
+  # colony edit follows the line as locate does, says the same on stderr,
+  # and starts the project's editor at it: each editor in its own way,
+  # told by its program's name (here the editor stand-in under the real
+  # programs' names), every other program as Far.
+  make_project(army.txp)
+  run(0 glue army.txp)
+  file(WRITE "${WORK}/B module.txm" "new 1\r\nnew 2\r\nb1\r\nb2\r\nb3\r\nb4\r\nb5\r\n")
+  set(log "${WORK}/standin.log")
+  set(ENV{COLONY_STANDIN_LOG} "${log}")
+  set(polls 100)
+  if("$ENV{COLONY_PATIENCE_FACTOR}" MATCHES "^[1-9][0-9]*$")
+    math(EXPR polls "100 * $ENV{COLONY_PATIENCE_FACTOR}")
+  endif()
+  # editor_events(VAR): the editor stand-ins' log so far, "<pid> <event>".
+  function(editor_events var)
+    set(events "")
+    if(EXISTS "${log}")
+      file(STRINGS "${log}" lines ENCODING UTF-8)
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "\r$" "" line "${line}")
+        if(line MATCHES "^editor (.*)$")
+          list(APPEND events "${CMAKE_MATCH_1}")
+        endif()
+      endforeach()
+    endif()
+    set(${var} "${events}" PARENT_SCOPE)
+  endfunction()
+  # next_editor(VAR): waits (bounded, times COLONY_PATIENCE_FACTOR) for one
+  # more editor to have ended than before, and gives its arguments.
+  set(editors_seen 0)
+  function(next_editor var)
+    foreach(i RANGE ${polls})
+      editor_events(events)
+      list(FILTER events INCLUDE REGEX "^[0-9]+ exit$")
+      list(LENGTH events ended)
+      if(ended GREATER editors_seen)
+        break()
+      endif()
+      execute_process(COMMAND sleep 0.1)
+    endforeach()
+    if(NOT ended GREATER editors_seen)
+      message(FATAL_ERROR "no editor ended within the wait")
+    endif()
+    list(GET events ${editors_seen} pid)
+    string(REGEX REPLACE " exit$" "" pid "${pid}")
+    editor_events(events)
+    set(args "")
+    foreach(event IN LISTS events)
+      if(event MATCHES "^${pid} arg ([1-9][0-9]*) (.*)$")
+        list(APPEND args "${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+    set(editors_seen ${ended} PARENT_SCOPE)
+    set(${var} "${args}" PARENT_SCOPE)
+  endfunction()
+
+  file(MAKE_DIRECTORY "${WORK}/editors")
+  # Line 6 of the colony was B's line 3; two lines came before it since.
+  set(said "colony: строка 6 колонии сдвинулась на строку 8 (B module.txm:5): модуль B module.txm изменён после склейки\n")
+  foreach(row
+      "Far.exe|/e5,B module.txm"
+      "notepad++.exe|-n5,B module.txm"
+      "Notepad2.exe|/g,5,B module.txm"
+      "Notepad3.exe|/g,5,B module.txm"
+      "Notepad4.exe|/g,5,B module.txm"
+      "Code.exe|-g,B module.txm:5"
+      "sublime_text.exe|B module.txm:5"
+      "vim.exe|+5,B module.txm"
+      "gvim.exe|+5,B module.txm"
+      "emacs.exe|+5,B module.txm"
+      "runemacs.exe|+5,B module.txm"
+      "kate.exe|-l,5,B module.txm"
+      "notepad.exe|B module.txm"
+      "editor-standin.exe|/e5,B module.txm")
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 program)
+    list(GET fields 1 expected)
+    string(REPLACE "," ";" expected "${expected}")
+    file(COPY_FILE "${EDITOR_STANDIN}" "${WORK}/editors/${program}")
+    write_project("${WORK}/army.txp" "e.col" "g.exe" "editors\\${program}" A.txm "B module.txm")
+    run(0 edit army.txp 6)
+    expect_eq("${program}: the place printed" "${out}" "B module.txm:5\n")
+    expect_eq("${program}: said" "${err}" "${said}")
+    next_editor(args)
+    expect_eq("${program}: its arguments" "${args}" "${expected}")
+  endforeach()
+
+  # What the window would ask is said, and the editor started all the same.
+  file(WRITE "${WORK}/B module.txm" "new 1\r\nnew 2\r\nb1\r\nbee\r\nb3\r\nb4\r\nb5\r\n")
+  run(0 edit army.txp 5)
+  expect_eq("edited: the place" "${out}" "B module.txm:4\n")
+  expect_eq("edited: the question, told" "${err}"
+            "colony: внимание: строка 5 колонии изменена после склейки: теперь это строка 4 модуля B module.txm\n")
+  next_editor(args)
+  expect_eq("edited: its arguments" "${args}" "/e4;B module.txm")
+  # Nothing to open, or an editor that cannot be started: exit 1, no editor.
+  run(1 edit army.txp 99)
+  expect_eq("past the end" "${err}" "colony: Строка 99 не найдена: в колонии 8 строк; модуль B module.txm изменён после склейки\n")
+  write_project("${WORK}/army.txp" "e.col" "g.exe" "editors\\none.exe" A.txm "B module.txm")
+  run(1 edit army.txp 2)
+  expect_eq("no editor" "${err}" "colony: Не удалось запустить редактор editors\\none.exe: файл не найден\n")
+  expect_eq("no editor: nothing printed" "${out}" "")
+  run(2 edit army.txp)
+  expect_match("edit without a line" "${err}" "^colony: неверное число аргументов для edit\n")
+  run(2 edit army.txp 2x)
+  expect_match("edit with no number" "${err}" "^colony: '2x' is not a valid integer value\\.\n")
+  editor_events(events)
+  list(FILTER events INCLUDE REGEX "^[0-9]+ start$")
+  list(LENGTH events started)
+  expect_eq("editors started" "${started}" "15")
 elseif(CASE STREQUAL "run" AND NOT EMULATOR)
   make_project(army.txp)
   run(2 run army.txp)

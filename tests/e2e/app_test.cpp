@@ -186,11 +186,11 @@ AppTest::InputSeen AppTest::FindErrorLine(const std::wstring& text) {
   return seen;
 }
 
-std::vector<StandinRun> AppTest::EditorRuns() {
+std::vector<StandinRun> AppTest::EditorRuns(const std::wstring& program) {
   // Every editor the program started exists from the moment its handler
   // went on: once none runs any more, each has written its whole log.
   app_->Sync();
-  EXPECT_TRUE(WaitNoProcessNamed(L"editor-standin.exe")) << "an editor stand-in does not end";
+  EXPECT_TRUE(WaitNoProcessNamed(program)) << "an editor stand-in does not end";
   return log_.Runs("editor");
 }
 

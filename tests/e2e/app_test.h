@@ -110,8 +110,9 @@ class AppTest : public ::testing::Test {
   };
   InputSeen FindErrorLine(const std::wstring& text);
 
-  // Waits until every editor stand-in started so far has logged and ended.
-  std::vector<StandinRun> EditorRuns();
+  // Waits until every editor stand-in started so far has logged and ended:
+  // the stand-in's own program, or a copy named program.
+  std::vector<StandinRun> EditorRuns(const std::wstring& program = L"editor-standin.exe");
   std::vector<StandinRun> GameRuns() const { return log_.Runs("game"); }
   // Waits until the program has started its first game and that game's
   // window got maximised (F2 comes before it).

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "colony/gluer.h"
+#include "colony/locator.h"
 #include "platform/encoding.h"
 #include "platform/owners_win32.h"
 
@@ -32,6 +33,9 @@ class EditorBridge : public AppTest {
     b_ = MakeFile(L"beta part.txm", kModuleB);
     AddModule(a_);
     AddModule(b_);
+    // The colony of these modules, as a glue before any project is saved
+    // leaves it: the game's line numbers are its lines.
+    MakeFile(DefaultColonyName(), kModuleA + kModuleB);
     // Typed into the field rather than picked: the field's text is used as
     // it stands.
     editor_ = CopyEditorStandin();
@@ -48,11 +52,10 @@ TEST_F(EditorBridge, FindErrorLineOpensTheModuleAtItsOwnLine) {
     std::wstring box;               // the error box instead, if any
   };
   std::string a = Narrow(a_), b = Narrow(b_);
-  // Nothing glued yet: past the end, that is the cause.
-  const std::wstring noColony = L"Строка 9 не найдена: колонии " + DefaultColonyName() + L" нет.";
+  const std::wstring pastTheEnd = L"Строка 9 не найдена: в колонии 8 строк.";
   const Case cases[] = {
       {L"4", {"/e1", b}, {}},  {L"3", {"/e3", a}, {}},   {L"8", {"/e5", b}, {}},
-      {L"1", {"/e1", a}, {}},  {L"9", {}, noColony},     {L"0", {}, {}},
+      {L"1", {"/e1", a}, {}},  {L"9", {}, pastTheEnd},   {L"0", {}, {}},
       {L"-1", {}, {}},         {L"  4", {"/e1", b}, {}}, {L"+7", {"/e4", b}, {}},
       {L"$8", {"/e5", b}, {}}, {L"0x2", {"/e2", a}, {}},
   };
@@ -152,6 +155,7 @@ TEST_F(EditorBridge, FarGetsThePathAsItStandsQuotedOnlyWhereASpaceWouldSplitItSh
       L"relative.txp",
       ProjectBytes{.game = "g.exe", .editor = Ansi(editor_), .modules = {"alpha.txm", Ansi(b_)}}
           .Encode());
+  MakeFile(L"relative.txc", kModuleA + kModuleB);
   app_->Press(kNewProject);
   ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{L"alpha.txm", b_}));
@@ -205,6 +209,7 @@ TEST_F(FarShortcut, FindErrorLineAndTheDoubleClickStartTheShortcutsTargetEveryTi
                                                                  .editor = Ansi(kDefaultEditor),
                                                                  .modules = {"alpha.txm", Ansi(b)}}
                                                         .Encode());
+  MakeFile(L"far.txc", kModuleA + kModuleB);
   app_->Press(kNewProject);
   ChooseInDialog(kOpenProject, project);
   ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{L"alpha.txm", b}));
@@ -354,36 +359,23 @@ HWND GameWindow(const StandinRun& run) {
 
 // The player's loop, three times over: glue and run, look up lines while
 // the game is open (a fresh colony: no question, even with modules dated in
-// the future; past its end: how many lines it has), mend a module and look
-// again (the question for a line that may have moved, the cause for one
-// that is gone), end the game, glue again.
-TEST_F(EditorBridge, EveryLookupAnswersAndAModuleChangedSinceTheGlueIsNamed) {
+// the future; past its end: how many lines it has), mend the module and look
+// again: a line that moved is opened where it went with no question, a line
+// itself edited is asked about first, a line past the end names the change
+// after the count; end the game, glue again.
+TEST_F(EditorBridge, TheLineTheGameReportedIsOpenedWhereItIsNow) {
   app_->SetText(IDE_GAME_PATH, CopyGameStandin());
   const std::string b = Narrow(b_);
-  auto lines = [](int count, const char* name) {
+  auto lines = [](const std::vector<std::string>& list) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += name + std::to_string(i) + "\r\n";
+    for (const std::string& line : list) text += line + "\r\n";
     return text;
   };
-  const struct {
-    std::string glued;        // module B when glued: A's 3 lines, then these
-    std::wstring pastTheEnd;  // the line past the colony's end, and its box
-    std::wstring count;
-    std::string mended;  // B after the mend
-    std::wstring moved;  // a line found that may have moved
-    std::vector<std::string> movedArgs;
-    std::wstring gone;  // a line not found now
-  } passes[] = {
-      {kModuleB, L"9", L"в колонии 8 строк", "B1\r\n", L"4", {"/e1", b}, L"5"},
-      {"B1\r\n", L"5", L"в колонии 4 строки", lines(18, "c"), L"21", {"/e18", b}, L"22"},
-      {lines(18, "c"), L"22", L"в колонии 21 строка", kModuleB, L"8", {"/e5", b}, L"9"},
-  };
-  const std::wstring changed = L"модуль " + b_ + L" изменён после склейки";
+  std::vector<std::string> glued = {"b1", "b2", "b3", "b4", "b5"};
   std::size_t editors = 0;
-  for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
-    const auto& p = passes[pass];
+  for (std::size_t pass = 0; pass < 3; ++pass) {
     SCOPED_TRACE(::testing::Message() << "pass " << pass + 1);
-    MakeFile(L"beta part.txm", p.glued);
+    MakeFile(L"beta part.txm", lines(glued));
     app_->Press(kGlueAndRun);
     ASSERT_TRUE(WaitFor([&] {
       auto runs = GameRuns();
@@ -392,31 +384,55 @@ TEST_F(EditorBridge, EveryLookupAnswersAndAModuleChangedSinceTheGlueIsNamed) {
     ExpectNoDialog();
     DateAYearAhead(a_);
     DateAYearAhead(b_);
+    const int total = 3 + static_cast<int>(glued.size());
+    const std::wstring count = std::to_wstring(total);
 
-    FindErrorLine(L"3");
+    // B's line 3, the line the game reports.
+    FindErrorLine(L"6");
+    auto runs = EditorRuns();
     ExpectNoDialog();
-    ASSERT_EQ(EditorRuns().size(), ++editors) << "a fresh colony, yet no editor at once";
-    FindErrorLine(p.pastTheEnd);
-    EXPECT_EQ(AnswerErrorBox().text, L"Строка " + p.pastTheEnd + L" не найдена: " + p.count + L".");
+    ASSERT_EQ(runs.size(), ++editors) << "a fresh colony, yet no editor at once";
+    EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e3", b}));
+    const std::wstring past = std::to_wstring(total + 1);
+    FindErrorLine(past);
+    EXPECT_EQ(AnswerErrorBox().text, L"Строка " + past + L" не найдена: в колонии " +
+                                         Widen(colony::LinesInWords(total)) + L".");
     ExpectNoDialog();
 
-    MakeFile(L"beta part.txm", p.mended);
-    FindErrorLine(L"3");  // module A comes before the change: nothing to ask
+    // Two lines mended in at B's top: the line moved, and is opened where it
+    // went, at once.
+    std::vector<std::string> mended = {"mend " + std::to_string(pass), "more"};
+    mended.insert(mended.end(), glued.begin(), glued.end());
+    MakeFile(L"beta part.txm", lines(mended));
+    FindErrorLine(L"3");  // module A comes before the change
+    ASSERT_EQ(EditorRuns().size(), ++editors);
     ExpectNoDialog();
-    EXPECT_EQ(EditorRuns().size(), ++editors);
-    const std::wstring question =
-        L"Номер строки мог устареть: " + changed + L".\n\nОткрыть модуль всё равно?";
-    FindErrorLine(p.moved);
+    FindErrorLine(L"6");
+    runs = EditorRuns();
+    ExpectNoDialog();
+    ASSERT_EQ(runs.size(), ++editors) << "a line that moved, yet no editor at once";
+    EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e5", b}));
+
+    // The line itself edited: asked first, naming where it is now.
+    mended[4] = "b3 mended";
+    MakeFile(L"beta part.txm", lines(mended));
+    const std::wstring question = L"Строка 6 колонии (при склейке " + b_ +
+                                  L":3) изменена после склейки: теперь это строка 5 модуля " + b_ +
+                                  L".\n\nОткрыть модуль всё равно?";
+    FindErrorLine(L"6");
     EXPECT_EQ(AnswerQuestion(*app_, IDNO), question);
     EXPECT_EQ(EditorRuns().size(), editors) << "No started the editor";
-    FindErrorLine(p.moved);
+    FindErrorLine(L"6");
     EXPECT_EQ(AnswerQuestion(*app_, IDYES), question);
-    auto runs = EditorRuns();
+    runs = EditorRuns();
     ASSERT_EQ(runs.size(), ++editors) << "Yes did not start the editor";
-    EXPECT_EQ(runs.back().Arguments(), p.movedArgs);
-    FindErrorLine(p.gone);
+    EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e5", b}));
+    // Past the end: the colony's count, the change after it.
+    FindErrorLine(past);
     const dialog::MessageBoxView box = AnswerErrorBox();
-    EXPECT_EQ(box.text, L"Строка " + p.gone + L" не найдена: " + changed + L".");
+    EXPECT_EQ(box.text, L"Строка " + past + L" не найдена: в колонии " +
+                            Widen(colony::LinesInWords(total)) + L"; модуль " + b_ +
+                            L" изменён после склейки.");
     EXPECT_TRUE(box.onlyOk) << "a question where nothing was found";
     ExpectNoDialog();
     EXPECT_EQ(EditorRuns().size(), editors);
@@ -428,43 +444,140 @@ TEST_F(EditorBridge, EveryLookupAnswersAndAModuleChangedSinceTheGlueIsNamed) {
     Post(window, WM_CLOSE);
     ASSERT_TRUE(WaitFor([&] { return GameRuns().back().Has("exit") && RunningGames().empty(); }))
         << DescribeGames(log_);
+    glued = mended;
   }
 }
 
-TEST_F(EditorBridge, AListReorderedSinceTheGlueNamesTheFirstModuleThatDiffers) {
-  // Glued in an earlier run.
+// The list reordered since the glue: every line is opened where it went.
+// A module removed: its lines are in no module of the project now, and the
+// window, which glued the list, names it. No colony at all: the modules as
+// they are count the line, and the window asks, saying so.
+TEST_F(EditorBridge, ReorderedOrRemovedModulesAndAMissingColonyAreSaidAsTheyAre) {
   const std::wstring project = MakeFile(
       L"army.txp",
       ProjectBytes{
           .top = 50, .game = "g.exe", .editor = Ansi(editor_), .modules = {Ansi(a_), Ansi(b_)}}
           .Encode());
-  const std::wstring colony = MakeFile(L"army.txc", kModuleA + kModuleB);
   app_->Press(kNewProject);
   ChooseInDialog(kOpenProject, project);
-  FindErrorLine(L"4");
-  ExpectNoDialog();
-  ASSERT_EQ(EditorRuns().size(), 1u) << "nothing was stale, yet no editor at once";
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(FirstGameMaximised()) << DescribeGames(log_);
+  const std::wstring colony = *dir_ / L"army.txc";
 
   app_->ClickItem(1);
   app_->Press(kMoveUp);
   app_->Sync();
   ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{b_, a_}));
-  FindErrorLine(L"4");
-  EXPECT_EQ(AnswerQuestion(*app_, IDYES),
-            L"Номер строки мог устареть: модуль " + b_ +
-                L" изменён после склейки.\n\nОткрыть модуль всё равно?");
-  auto runs = EditorRuns();
-  ASSERT_EQ(runs.size(), 2u);
-  EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e4", Narrow(b_)}));
+  const struct {
+    const wchar_t* line;
+    std::vector<std::string> args;
+  } moved[] = {
+      {L"4", {"/e1", Narrow(b_)}}, {L"2", {"/e2", Narrow(a_)}}, {L"8", {"/e5", Narrow(b_)}}};
+  std::size_t editors = 0;
+  for (const auto& m : moved) {
+    SCOPED_TRACE(Narrow(m.line));
+    FindErrorLine(m.line);
+    auto runs = EditorRuns();
+    ExpectNoDialog();
+    ASSERT_EQ(runs.size(), ++editors) << "a line that moved, yet no editor at once";
+    EXPECT_EQ(runs.back().Arguments(), m.args);
+  }
 
-  // No glued colony at all: a line found is taken as meant, as it always
-  // was; one past the end says why it is not there.
+  app_->ClickItem(1);
+  app_->Press(kRemoveModule);
+  app_->Sync();
+  ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{b_}));
+  FindErrorLine(L"2");
+  EXPECT_EQ(AnswerErrorBox().text, L"Строка 2 не найдена: она была строкой 2 модуля " + a_ +
+                                       L", а этого модуля больше нет в проекте.");
+  ExpectNoDialog();
+
+  AddModule(a_);
   ASSERT_TRUE(DeleteFileW(colony.c_str()));
   FindErrorLine(L"2");
-  ExpectNoDialog();
-  EXPECT_EQ(EditorRuns().size(), 3u);
+  EXPECT_EQ(
+      AnswerQuestion(*app_, IDYES),
+      L"Колонии " + colony + L" нет, номер строки мог устареть.\n\nОткрыть модуль всё равно?");
+  auto runs = EditorRuns();
+  ASSERT_EQ(runs.size(), ++editors);
+  EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e2", Narrow(b_)}));
   FindErrorLine(L"9");
   EXPECT_EQ(AnswerErrorBox().text, L"Строка 9 не найдена: колонии " + colony + L" нет.");
+  ExpectNoDialog();
+
+  HWND window = GameWindow(GameRuns().back());
+  ASSERT_TRUE(IsWindow(window));
+  Post(window, WM_CLOSE);
+  ASSERT_TRUE(WaitFor([&] { return RunningGames().empty(); })) << DescribeGames(log_);
+}
+
+// Each editor is started its own way, told by its program's name: the
+// editor stand-in named as each real program, at a line (Find error line)
+// and without one (a double click); a shortcut by its target's name, not
+// its own.
+TEST_F(EditorBridge, EachEditorGetsTheLineItsOwnWay) {
+  const std::string b = Narrow(b_);
+  const struct {
+    const wchar_t* program;
+    std::vector<std::string> atLine;  // line 5 of the colony, B's line 2
+  } editors[] = {
+      {L"Far.exe", {"/e2", b}},          {L"notepad++.exe", {"-n2", b}},
+      {L"Notepad2.exe", {"/g", "2", b}}, {L"Notepad3.exe", {"/g", "2", b}},
+      {L"Code.exe", {"-g", b + ":2"}},   {L"sublime_text.exe", {b + ":2"}},
+      {L"vim.exe", {"+2", b}},           {L"emacs.exe", {"+2", b}},
+      {L"kate.exe", {"-l", "2", b}},     {L"notepad.exe", {b}},
+      {L"other editor.exe", {"/e2", b}},
+  };
+  MakeFolder(L"editors");
+  std::size_t started = 0;
+  for (const auto& e : editors) {
+    SCOPED_TRACE(Narrow(e.program));
+    const std::wstring editor =
+        CopyStandinAs(EditorStandinExe(), L"editors\\" + std::wstring(e.program));
+    app_->SetText(IDE_EDITOR_PATH, editor);
+    FindErrorLine(L"5");
+    auto runs = EditorRuns(e.program);
+    ExpectNoDialog();
+    ASSERT_EQ(runs.size(), ++started) << "no editor was started";
+    EXPECT_EQ(runs.back().args.at(0), Narrow(editor));
+    EXPECT_EQ(runs.back().Arguments(), e.atLine);
+    app_->DoubleClickItem(1);
+    runs = EditorRuns(e.program);
+    ASSERT_EQ(runs.size(), ++started) << "the double click started no editor";
+    const std::vector<std::string> opened =
+        e.atLine.front() == "/e2" ? std::vector<std::string>{"/e", b} : std::vector<std::string>{b};
+    EXPECT_EQ(runs.back().Arguments(), opened);
+  }
+  // "Far.lnk", the default, pointing at Notepad3: Notepad3's way.
+  MakeShortcut(L"Far.lnk", *dir_ / L"editors\\Notepad3.exe");
+  app_->SetText(IDE_EDITOR_PATH, L"Far.lnk");
+  FindErrorLine(L"5");
+  auto runs = EditorRuns(L"Notepad3.exe");
+  ASSERT_EQ(runs.size(), ++started) << "the shortcut started no editor";
+  EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/g", "2", b}));
+  ExpectNoDialog();
+}
+
+// A module item with an empty path (a project file may hold one) opens no
+// editor without a file: it is refused by its number, as the glue refuses it.
+TEST_F(EditorBridge, AModuleItemWithoutAPathIsRefusedByItsNumber) {
+  const std::wstring project = MakeFile(
+      L"empty.txp",
+      ProjectBytes{.game = "g.exe", .editor = Ansi(editor_), .modules = {Ansi(a_), ""}}.Encode());
+  app_->Press(kNewProject);
+  ChooseInDialog(kOpenProject, project);
+  ASSERT_EQ(app_->Items().size(), 2u);
+  const std::wstring refusal = L"Нельзя открыть в редакторе модуль №2: путь к нему пуст.";
+  app_->DoubleClickItem(1);
+  EXPECT_EQ(AnswerErrorBox().text, refusal);
+  app_->ClickItem(1);
+  app_->PressKey(VK_RETURN);
+  EXPECT_EQ(AnswerErrorBox().text, refusal);
+  app_->Press(kGlueAndRun);
+  EXPECT_EQ(AnswerErrorBox().text, L"Не удалось прочитать модуль №2: путь к нему пуст.");
+  ExpectNoDialog();
+  EXPECT_TRUE(EditorRuns().empty());
 }
 
 }  // namespace

@@ -317,6 +317,7 @@ TEST_F(Failures, AStartThatFailsShowsOurBoxAloneNamingThePath) {
   // The system shows no box of its own before ours, nor after it.
   std::wstring module = MakeFile(L"alpha.txm", kModuleA);
   std::wstring project = MakeFile(L"army.txp", ProjectBytes{.modules = {Ansi(module)}}.Encode());
+  MakeFile(L"army.txc", kModuleA);  // glued before: line 1 is found at once
   ChooseInDialog(kOpenProject, project);
   const std::wstring game = *dir_ / L"no such game.exe";
   const std::wstring editor = *dir_ / L"no such editor.exe";

@@ -159,6 +159,11 @@ TEST_F(RussianPaths, AProjectOnTheCommandLineArrivesWholeAndOpens) {
 TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
   AddModule(a_);
   AddModule(b_);
+  // Glued and run before the lookups, as players do: the line numbers are
+  // the colony's.
+  app_->SetText(IDE_GAME_PATH, game_);
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(FirstGameMaximised()) << "the game did not get maximised";
   app_->SetText(IDE_EDITOR_PATH, editor_);
   const struct {
     const wchar_t* typed;
@@ -173,6 +178,7 @@ TEST_F(RussianPaths, TheEditorGetsTheRussianModulePathAsOneArgument) {
     SCOPED_TRACE(Narrow(c.typed));
     FindErrorLine(c.typed);
     auto runs = EditorRuns();
+    ExpectNoDialog();
     ASSERT_EQ(runs.size(), ++started) << "no editor was started";
     EXPECT_EQ(runs.back().args.at(0), Narrow(editor_));
     EXPECT_EQ(runs.back().Arguments(), c.args);

@@ -1,32 +1,45 @@
-// Holds Glue and Locate to a model. The input makes a few modules (any
-// bytes: CR, LF and CR LF mixed, empty ones, one listed twice, a missing
-// one, the glued colony itself) in a folder of this process's own, glues
-// them and asks where a line of the colony came from. The model knows the
-// modules' bytes and counts the CRs of the glued bytes directly:
+// Holds Glue, Locate and FollowLine to a model. The input makes a few
+// modules (any bytes: CR, LF and CR LF mixed, empty ones, one listed twice, a
+// missing one, the glued colony itself) in a folder of this process's own,
+// glues them and asks where a line of the colony came from, and where it is
+// now. The model knows the modules' bytes and counts the CRs of the glued
+// bytes directly:
 //   - Glue: the colony is the modules' bytes in order, and gluing again
 //     gives the same bytes; a glue refused for the first module that cannot
 //     be read names it and leaves the folder as it was (an earlier colony
 //     whole, no colony and no temporary file where there was none);
 //   - Locate: the same module and local line, or the same "not found", or
 //     the same refusal naming the first missing module before the match;
-//   - and whether the answer can be trusted: after the glue a module may be
-//     mended (its last byte taken away, or a line given to an empty one),
-//     and the model compares the colony's bytes with the modules' bytes up
-//     to the line's CR (all of them when nothing is found): the first module
-//     that differs, or where the colony ends first, is the stale one; no
-//     colony says so; a colony longer than all the modules names the last
-//     one, or the colony when the list is empty. Nothing stale and nothing
-//     found: the colony's count of lines.
+//   - FollowLine, whatever the colony and the modules: a line found the same
+//     is a line of the modules with its bytes (the CR LF's LF aside), at the
+//     place the count gives its number; past the end is the colony's count;
+//     a colony that is the modules' bytes gives every line where the count
+//     does, unmoved;
+//   - and after the glue the player edits the modules (the edit script
+//     below): the model tags every line of the colony with its number and
+//     carries the tag with the line through inserts, deletes, edits, moves,
+//     modules reordered, added and removed. Every line found again is where
+//     its tag is (exactly, when its bytes are the only such line before and
+//     after); one edited or deleted is never found the same unless its bytes
+//     are another line's; one edited in place, or deleted, between two
+//     neighbours that stayed and are the only such lines, is said edited
+//     there, or deleted with the neighbour after it (or, where they are in
+//     two modules, in no module, or with the list glued known, deleted at
+//     its module's end); one whose module was removed is in no module,
+//     with the list glued known. Each line is followed as colony locate
+//     follows it and as the window that glued it does.
 //
 // Input: byte 0, the line (below 0xF0: that value - 8; else the int32 of the
 // next four bytes, little-endian); byte 1, options (kNamedTemporaryFiles,
-// kEarlierColony, kMendAfterGlue, and above those the module to mend); then pieces split at 0xFF:
-// the earlier colony's bytes when there is one, then one piece per module, its first byte the kind
-// (Kind) and the rest its bytes.
+// kEarlierColony, kEditAfterGlue, and above those the number of edits);
+// with kEditAfterGlue, three bytes per edit (Edit); then pieces split at
+// 0xFF: the earlier colony's bytes when there is one, then one piece per
+// module, its first byte the kind (Kind) and the rest its bytes.
 //
 // `fuzz_glue_locate --write-seeds=DIR` writes a few such inputs into DIR and
 // ends: the corpus starts from them.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,8 +68,8 @@ namespace {
 constexpr char kSeparator = '\xFF';
 constexpr std::uint8_t kNamedTemporaryFiles = 1;  // AtomicFile as without O_TMPFILE
 constexpr std::uint8_t kEarlierColony = 2;        // a colony glued before is there
-constexpr std::uint8_t kMendAfterGlue = 4;        // a module changed after the glue
-constexpr unsigned kMendShift = 3;                // the options' bits above: which one
+constexpr std::uint8_t kEditAfterGlue = 4;        // the modules edited after the glue
+constexpr unsigned kEditsShift = 3;               // the options' bits above: how many edits
 constexpr std::size_t kMostModules = 16;
 // What the repeated modules (Kind::kLarge) may add up to in one input: enough
 // to cross the reader's chunks, little enough to keep the target fast.
@@ -121,6 +135,10 @@ struct Case {
   // The glued colony's bytes as Locate finds it: the glue's, or the earlier
   // colony's when the glue was refused.
   std::optional<std::string> colonyBytes;
+  // What the glue made, when it glued.
+  std::optional<colony::GluedList> glued;
+  // The player's edits after the glue, three bytes each (Edit).
+  std::vector<std::array<std::uint8_t, 3>> edits;
 };
 
 Case Decode(std::string_view input) {
@@ -142,6 +160,10 @@ Case Decode(std::string_view input) {
   const std::uint8_t options = byteAt(at - 1);
   c.options = options;
   platform::detail::ForceNamedTemporaryFiles((options & kNamedTemporaryFiles) != 0);
+  if (options & kEditAfterGlue) {
+    for (unsigned i = 0; i < (options >> kEditsShift); ++i, at += 3)
+      c.edits.push_back({byteAt(at), byteAt(at + 1), byteAt(at + 2)});
+  }
   input.remove_prefix(std::min(at, input.size()));
 
   std::vector<std::string_view> pieces;
@@ -250,48 +272,18 @@ void CheckGlue(Case& c) {
   files.insert(fs::path(c.colony).filename().string());
   if (Listing() != files) Fail("gluing left other files than the colony");
   // The loop players live in: glue again over the colony just made.
-  if (!colony::Glue(c.project, c.modules)) Fail("gluing again was refused");
+  auto again = colony::GlueList(c.project, c.modules);
+  if (!again) Fail("gluing again was refused");
+  c.glued = std::move(*again);
   if (ReadAll(c.colony) != expected) Fail("gluing again gave other bytes");
   if (Listing() != files) Fail("gluing again left other files than the colony");
 }
 
-// The player mends a module after the glue: its last byte taken away, or a
-// line given to an empty one. Every entry listing that file changes with it.
-void MendAfterGlue(Case& c) {
-  if (!(c.options & kMendAfterGlue)) return;
-  std::vector<std::size_t> files;  // entries of a module file written here
-  for (std::size_t i = 0; i < c.modules.size(); ++i)
-    if (c.bytes[i] && !c.isColony[i]) files.push_back(i);
-  if (files.empty()) return;
-  const std::string path = c.modules[files[(c.options >> kMendShift) % files.size()]];
-  std::string bytes = ReadAll(path);
-  if (bytes.empty()) {
-    bytes = "\r";
-  } else {
-    bytes.pop_back();
-  }
-  WriteAll(path, bytes);
-  for (std::size_t i = 0; i < c.modules.size(); ++i)
-    if (c.modules[i] == path) c.bytes[i] = bytes;
-}
-
-// What Locate is to answer, and LocateGluedLine beside it.
+// What Locate is to answer.
 struct Answer {
   std::optional<colony::Location> location;
   std::optional<std::size_t> refusal;  // the list entry the refusal names
-  std::optional<colony::StaleLine> stale;
-  std::int32_t colonyLines = 0;
 };
-
-// Whether the colony's bytes from start to end are not the modules'.
-bool Differs(const std::string& colony, const std::string& glued, std::size_t start,
-             std::size_t end) {
-  return colony.size() < end || colony.compare(start, end - start, glued, start, end - start) != 0;
-}
-
-colony::StaleLine ModuleChanged(const std::string& module) {
-  return {colony::StaleLine::Cause::kModuleChanged, module, ""};
-}
 
 // Walks the glued bytes, the modules' bytes laid end to end, to the line-th
 // CR; the module is the one whose bytes hold that CR, the local line its
@@ -306,7 +298,6 @@ Answer Model(const Case& c) {
     starts.push_back(glued.size());
     glued += *c.bytes[i];
   }
-  const colony::StaleLine noColony{colony::StaleLine::Cause::kNoColony, c.colony, ""};
   std::int64_t crs = 0;
   for (std::size_t at = 0; at < glued.size(); ++at) {
     if (glued[at] != '\r' || ++crs < c.line) continue;
@@ -314,37 +305,9 @@ Answer Model(const Case& c) {
     while (starts[module] > at) --module;
     std::int32_t local = 0;
     for (std::size_t k = starts[module]; k <= at; ++k) local += glued[k] == '\r';
-    Answer answer{colony::Location{c.modules[module], local}, std::nullopt, std::nullopt, 0};
-    // The colony's bytes up to this CR, module by module.
-    if (!c.colonyBytes) {
-      answer.stale = noColony;
-    } else {
-      for (std::size_t i = 0; i <= module && !answer.stale; ++i) {
-        const std::size_t end = i == module ? at + 1 : starts[i] + c.bytes[i]->size();
-        if (Differs(*c.colonyBytes, glued, starts[i], end))
-          answer.stale = ModuleChanged(c.modules[i]);
-      }
-    }
-    return answer;
+    return {colony::Location{c.modules[module], local}, std::nullopt};
   }
-  Answer answer{std::nullopt, unreadable, std::nullopt, 0};
-  if (unreadable) return answer;
-  // Nothing found: the whole colony against all the modules.
-  if (!c.colonyBytes) {
-    answer.stale = noColony;
-    return answer;
-  }
-  for (std::size_t i = 0; i < starts.size() && !answer.stale; ++i) {
-    if (Differs(*c.colonyBytes, glued, starts[i], starts[i] + c.bytes[i]->size()))
-      answer.stale = ModuleChanged(c.modules[i]);
-  }
-  if (!answer.stale && c.colonyBytes->size() > glued.size()) {
-    answer.stale = c.modules.empty()
-                       ? colony::StaleLine{colony::StaleLine::Cause::kOtherModules, c.colony, ""}
-                       : ModuleChanged(c.modules.back());
-  }
-  if (!answer.stale) answer.colonyLines = static_cast<std::int32_t>(crs);
-  return answer;
+  return {std::nullopt, unreadable};
 }
 
 std::string Describe(const std::optional<colony::Location>& location) {
@@ -352,10 +315,159 @@ std::string Describe(const std::optional<colony::Location>& location) {
   return "'" + location->module + "' line " + std::to_string(location->line);
 }
 
-std::string Describe(const std::optional<colony::StaleLine>& stale) {
-  if (!stale) return "no";
-  return "cause " + std::to_string(static_cast<int>(stale->cause)) + " '" + stale->file + "' '" +
-         stale->reason + "'";
+// Text as lines the way the count has them: each ends with its CR, and
+// holds the bytes after the CR before it.
+struct Lines {
+  explicit Lines(std::string_view text) {
+    const auto crs = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    lines.reserve(crs);
+    ends.reserve(crs);
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] != '\r') continue;
+      lines.push_back(text.substr(start, at + 1 - start));
+      ends.push_back(at);
+      start = at + 1;
+    }
+  }
+  // A line as FollowLine compares it: the LF of the CR LF before it is not
+  // its own.
+  static std::string_view Identity(std::string_view line) {
+    if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
+    return line;
+  }
+  std::string_view Id(std::int64_t line) const {
+    return Identity(lines[static_cast<std::size_t>(line - 1)]);
+  }
+  std::int64_t Count(std::string_view id) const {
+    std::int64_t n = 0;
+    for (std::string_view line : lines) n += Identity(line) == id;
+    return n;
+  }
+  std::int64_t size() const { return static_cast<std::int64_t>(lines.size()); }
+  std::vector<std::string_view> lines;
+  std::vector<std::size_t> ends;  // each line's CR
+};
+
+// Where line number `line` of the modules' bytes laid end to end is, as the
+// count puts it: the module (list entry) holding its CR, its CRs there.
+struct Places {
+  Places(const std::vector<std::string>& modules, const std::vector<std::string>& bytes)
+      : list(modules) {
+    std::int64_t crs = 0;
+    for (const std::string& module : bytes) {
+      crs += std::count(module.begin(), module.end(), '\r');
+      through.push_back(crs);
+    }
+  }
+  std::size_t ModuleOf(std::int64_t line) const {
+    return static_cast<std::size_t>(std::lower_bound(through.begin(), through.end(), line) -
+                                    through.begin());
+  }
+  colony::Location Of(std::int64_t line) const {
+    const std::size_t m = ModuleOf(line);
+    return {list[m], static_cast<std::int32_t>(line - (m == 0 ? 0 : through[m - 1]))};
+  }
+  const std::vector<std::string>& list;
+  std::vector<std::int64_t> through;  // CRs through each entry
+};
+
+std::string Describe(const colony::FollowedLine& f) {
+  std::string out = "fate " + std::to_string(static_cast<int>(f.fate));
+  if (f.now) out += " now " + Describe(f.now) + " (line " + std::to_string(f.nowLine) + ")";
+  if (f.lastInModule) out += " last in its module";
+  if (f.before) out += " before " + Describe(f.before);
+  if (f.fate == colony::FollowedLine::Fate::kPastTheEnd)
+    out += " colony lines " + std::to_string(f.colonyLines);
+  return out;
+}
+
+using Fate = colony::FollowedLine::Fate;
+
+// A colony of the large modules: each follow of it allocates tens of
+// megabytes, which ASan holds in quarantine, so it is followed less.
+bool Large(const std::string& colonyBytes) { return colonyBytes.size() > 64 * 1024; }
+
+// FollowLine for line of the colony with bytes `colony`, against the list
+// now with its bytes (each readable), and what holds whatever changed: a
+// line found the same has its bytes at the count's place for its number;
+// past the end is the colony's count; a colony that is the modules' bytes
+// finds every line where the count does.
+// The two sides as the checks see them, made once for all the lines
+// followed.
+struct Sides {
+  Sides(const std::string& colony, std::vector<std::string> modules,
+        std::vector<std::string> moduleBytes)
+      : colonyBytes(colony),
+        list(std::move(modules)),
+        bytes(std::move(moduleBytes)),
+        text(Joined(bytes)),
+        old(colonyBytes),
+        now(text),
+        places(list, bytes) {}
+  static std::string Joined(const std::vector<std::string>& bytes) {
+    std::string out;
+    for (const std::string& module : bytes) out += module;
+    return out;
+  }
+  const std::string& colonyBytes;
+  const std::vector<std::string> list, bytes;
+  const std::string text;
+  const Lines old, now;
+  const Places places;
+};
+
+colony::FollowedLine CheckFollowed(const Case& c, const Sides& sides, std::int32_t line,
+                                   const colony::GluedList* glued, const std::string& where) {
+  const std::string& colonyBytes = sides.colonyBytes;
+  const std::vector<std::string>& list = sides.list;
+  auto followed = colony::FollowLine(c.colony, list, line, glued);
+  if (!followed) Fail(where + "FollowLine refused: " + Describe(followed.error()));
+  const colony::FollowedLine& f = *followed;
+  // The same answer when the bytes past the first difference are kept only
+  // a little past each difference, and so read again whole (for the line
+  // asked: each follow costs its buffers).
+  if (line == c.line && !Large(colonyBytes)) {
+    colony::detail::KeepPastTheLastDifference(3);
+    auto again = colony::FollowLine(c.colony, list, line, glued);
+    colony::detail::KeepPastTheLastDifference(0);
+    if (!again) Fail(where + "read again whole, FollowLine refused: " + Describe(again.error()));
+    if (again->fate != f.fate || again->now != f.now || again->nowLine != f.nowLine ||
+        again->then != f.then || again->before != f.before || again->change != f.change ||
+        again->colonyLines != f.colonyLines || again->lastInModule != f.lastInModule)
+      Fail(where + Describe(f) + ": read again whole, " + Describe(*again));
+  }
+  const Lines& old = sides.old;
+  const Lines& now = sides.now;
+  const Places& places = sides.places;
+  const std::string said = where + Describe(f) + ": ";
+  if (line <= 0) {
+    if (f.fate != Fate::kNoLine) Fail(said + "a line below 1 was looked for");
+    return f;
+  }
+  if (line > old.size()) {
+    if (f.fate != Fate::kPastTheEnd || f.colonyLines != old.size())
+      Fail(said + "not past the colony's " + std::to_string(old.size()) + " lines");
+    return f;
+  }
+  if (f.fate != Fate::kSame && f.fate != Fate::kEdited && f.fate != Fate::kDeleted &&
+      f.fate != Fate::kGone)
+    Fail(said + "a line of the colony is neither found, nor edited, deleted or gone");
+  if (f.fate == Fate::kSame || f.fate == Fate::kEdited ||
+      (f.fate == Fate::kDeleted && !f.lastInModule)) {
+    if (!f.now || f.nowLine < 1 || f.nowLine > now.size())
+      Fail(said + "no line of the modules now");
+    if (*f.now != places.Of(f.nowLine))
+      Fail(said + "the count puts line " + std::to_string(f.nowLine) + " at " +
+           Describe(places.Of(f.nowLine)));
+  }
+  if (f.fate == Fate::kSame && old.Id(line) != now.Id(f.nowLine))
+    Fail(said + "found the same, its bytes are not");
+  // (Known to the glue, a line whose module boundary moved has moved.)
+  if (colonyBytes == sides.text &&
+      (f.fate != Fate::kSame || f.nowLine != line || (!glued && f.Moved())))
+    Fail(said + "the colony is the modules' bytes, yet the line is not where the count puts it");
+  return f;
 }
 
 void CheckLocate(const Case& c) {
@@ -373,17 +485,242 @@ void CheckLocate(const Case& c) {
   if (!located) Fail(where + "refused: " + Describe(located.error()));
   if (*located != expected.location)
     Fail(where + "located " + Describe(*located) + ", the model " + Describe(expected.location));
+  // Followed in the colony there is, when every module can be read.
+  if (FirstUnreadable(c) || !c.colonyBytes) return;
+  std::vector<std::string> bytes;
+  for (const auto& module : c.bytes) bytes.push_back(*module);
+  const Sides sides(*c.colonyBytes, c.modules, std::move(bytes));
+  CheckFollowed(c, sides, c.line, nullptr, where);
+  if (c.glued && !Large(*c.colonyBytes)) CheckFollowed(c, sides, c.line, &*c.glued, where);
+}
 
-  auto checked = colony::LocateGluedLine(c.colony, c.modules, c.line);
-  if (!checked) Fail(where + "the colony's check refused: " + Describe(checked.error()));
-  if (checked->location != expected.location)
-    Fail(where + "the colony's check located " + Describe(checked->location) + ", the model " +
-         Describe(expected.location));
-  if (checked->stale != expected.stale)
-    Fail(where + "stale: " + Describe(checked->stale) + ", the model " + Describe(expected.stale));
-  if (checked->colonyLines != expected.colonyLines)
-    Fail(where + "the colony's lines: " + std::to_string(checked->colonyLines) + ", the model " +
-         std::to_string(expected.colonyLines));
+// The edits a player makes after the glue, three bytes each: the kind
+// (modulo 8), then two arguments that choose a module, a line, a place.
+enum EditKind : std::uint8_t {
+  kInsertNew,     // a new line
+  kInsertCopy,    // a copy of a line that is there
+  kDelete,        // a line deleted
+  kEditLine,      // a line's bytes replaced, in its place
+  kMoveLine,      // a line moved, within its module or to another
+  kSwapModules,   // two modules' places in the list swapped
+  kAddModule,     // a new module put in the list
+  kRemoveModule,  // a module taken out of the list
+};
+
+// A module's bytes as lines that carry their tags: the number of the line
+// of the colony whose CR the piece holds (0: new bytes; -1: a last line
+// without a CR, which stays last).
+struct Piece {
+  std::string bytes;
+  std::int64_t tag;
+};
+struct ModuleNow {
+  std::string path;
+  std::vector<Piece> pieces;
+  std::size_t Lines() const {
+    return pieces.size() - (!pieces.empty() && pieces.back().tag < 0 ? 1 : 0);
+  }
+};
+
+struct Edited {
+  std::vector<ModuleNow> modules;
+  std::set<std::int64_t> editedInPlace;  // tags of lines whose bytes were replaced
+};
+
+Edited Edit(const Case& c) {
+  Edited e;
+  std::int64_t crs = 0;
+  for (std::size_t i = 0; i < c.modules.size(); ++i) {
+    ModuleNow m{c.modules[i], {}};
+    const std::string& bytes = *c.bytes[i];
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] != '\r') continue;
+      m.pieces.push_back({bytes.substr(start, at + 1 - start), ++crs});
+      start = at + 1;
+    }
+    if (start < bytes.size()) m.pieces.push_back({bytes.substr(start), -1});
+    e.modules.push_back(std::move(m));
+  }
+  int fresh = 0;
+  auto newLine = [&] { return "\x01 edit " + std::to_string(++fresh) + "\r"; };
+  for (const auto& edit : c.edits) {
+    const unsigned kind = edit[0] % 8u, x = edit[1], y = edit[2];
+    std::vector<ModuleNow>& ms = e.modules;
+    const std::size_t count = ms.size();
+    if (count == 0 && kind != kAddModule) continue;
+    ModuleNow* m = count ? &ms[x % count] : nullptr;
+    switch (kind) {
+      case kInsertNew: {
+        const std::size_t at = (x / count) % (m->Lines() + 1);
+        m->pieces.insert(m->pieces.begin() + static_cast<std::ptrdiff_t>(at), {newLine(), 0});
+        break;
+      }
+      case kInsertCopy: {
+        std::vector<const Piece*> lines;
+        for (const ModuleNow& other : ms)
+          for (const Piece& piece : other.pieces)
+            if (piece.tag >= 0) lines.push_back(&piece);
+        if (lines.empty()) break;
+        const std::string copy = lines[y % lines.size()]->bytes;
+        const std::size_t at = (x / count) % (m->Lines() + 1);
+        m->pieces.insert(m->pieces.begin() + static_cast<std::ptrdiff_t>(at), {copy, 0});
+        break;
+      }
+      case kDelete:
+      case kEditLine: {
+        if (m->Lines() == 0) break;
+        Piece& piece = m->pieces[y % m->Lines()];
+        if (kind == kDelete) {
+          m->pieces.erase(m->pieces.begin() + static_cast<std::ptrdiff_t>(y % m->Lines()));
+        } else {
+          if (piece.tag > 0) e.editedInPlace.insert(piece.tag);
+          piece = {newLine(), 0};
+        }
+        break;
+      }
+      case kMoveLine: {
+        if (m->Lines() == 0) break;
+        const std::size_t from = (x / count) % m->Lines();
+        const Piece moved = m->pieces[from];
+        m->pieces.erase(m->pieces.begin() + static_cast<std::ptrdiff_t>(from));
+        ModuleNow& to = ms[y % count];
+        const std::size_t at = (y / count) % (to.Lines() + 1);
+        to.pieces.insert(to.pieces.begin() + static_cast<std::ptrdiff_t>(at), moved);
+        break;
+      }
+      case kSwapModules: std::swap(ms[x % count], ms[y % count]); break;
+      case kAddModule: {
+        ModuleNow added{folder + "/added" + std::to_string(++fresh) + ".txm", {}};
+        for (unsigned i = 0; i <= y % 3; ++i) added.pieces.push_back({newLine(), 0});
+        ms.insert(ms.begin() + static_cast<std::ptrdiff_t>(x % (count + 1)), std::move(added));
+        break;
+      }
+      case kRemoveModule: ms.erase(ms.begin() + static_cast<std::ptrdiff_t>(x % count)); break;
+    }
+  }
+  for (const ModuleNow& m : e.modules) {
+    std::string bytes;
+    for (const Piece& piece : m.pieces) bytes += piece.bytes;
+    WriteAll(m.path, bytes);
+  }
+  return e;
+}
+
+// After the player's edits, each line of the colony (a few of a large one)
+// followed with the list glued unknown and known, against the model that
+// carried the lines' tags through the edits.
+void CheckFollow(const Case& c) {
+  if (c.edits.empty() || !c.glued || FirstRefusedByGlue(c)) return;
+  // The model tags lines per file: a file listed twice would carry two.
+  std::set<std::string> distinct(c.modules.begin(), c.modules.end());
+  if (distinct.size() != c.modules.size()) return;
+  const Edited e = Edit(c);
+  std::vector<std::string> list, bytes;
+  for (const ModuleNow& m : e.modules) {
+    list.push_back(m.path);
+    bytes.emplace_back();
+    for (const Piece& piece : m.pieces) bytes.back() += piece.bytes;
+  }
+  const std::string& colonyBytes = *c.colonyBytes;
+  const Sides sides(colonyBytes, list, bytes);
+  const Lines& old = sides.old;
+  const Lines& now = sides.now;
+  const Places& places = sides.places;
+  // Where each tag is now: the line number whose CR its piece holds.
+  std::map<std::int64_t, std::int64_t> at;
+  {
+    std::int64_t line = 0;
+    for (const ModuleNow& m : e.modules)
+      for (const Piece& piece : m.pieces) {
+        if (piece.tag < 0) continue;
+        ++line;
+        if (piece.tag > 0) at[piece.tag] = line;
+      }
+  }
+  // A line of the colony that is where its tag is, with the same bytes,
+  // and the only such line before and after: FollowLine must find it there.
+  auto sure = [&](std::int64_t line) -> std::optional<std::int64_t> {
+    if (line < 1 || line > old.size()) return std::nullopt;
+    const auto it = at.find(line);
+    if (it == at.end() || old.Id(line) != now.Id(it->second)) return std::nullopt;
+    if (old.Count(old.Id(line)) != 1 || now.Count(old.Id(line)) != 1) return std::nullopt;
+    return it->second;
+  };
+  // The glued module a line of the colony was in.
+  auto gluedModuleOf = [&](std::int64_t line) {
+    std::size_t cr = old.ends[static_cast<std::size_t>(line - 1)], start = 0;
+    for (std::size_t i = 0; i < c.glued->sizes.size(); ++i) {
+      start += c.glued->sizes[i];
+      if (cr < start) return c.glued->modules[i];
+    }
+    return c.glued->modules.back();
+  };
+  auto listed = [&](const std::string& path) {
+    return std::find(list.begin(), list.end(), path) != list.end();
+  };
+
+  // Each line is a FollowLine of its own: of a large colony only the line
+  // asked, as colony locate follows it.
+  std::vector<std::int64_t> lines;
+  const std::int64_t most = 24;
+  if (Large(colonyBytes)) {
+    lines.push_back(c.line);
+  } else if (old.size() <= most) {
+    for (std::int64_t line = 1; line <= old.size() + 1; ++line) lines.push_back(line);
+  } else {
+    for (std::int64_t k = 0; k <= most; ++k) lines.push_back(1 + k * (old.size() - 1) / most);
+    lines.push_back(c.line);
+  }
+  for (const std::int64_t line64 : lines) {
+    if (line64 < INT32_MIN || line64 > INT32_MAX) continue;
+    const auto line = static_cast<std::int32_t>(line64);
+    for (const bool known : {false, true}) {
+      if (known && Large(colonyBytes)) continue;
+      const std::string where = "after the edits, line " + std::to_string(line) +
+                                (known ? " (the list glued known)" : "") + ": ";
+      const colony::FollowedLine f =
+          CheckFollowed(c, sides, line, known ? &*c.glued : nullptr, where);
+      if (line < 1 || line > old.size()) continue;
+      const std::string said = where + Describe(f) + ": ";
+      if (const auto there = sure(line)) {
+        if (f.fate != Fate::kSame || f.nowLine != *there)
+          Fail(said + "its tag is at line " + std::to_string(*there));
+        continue;
+      }
+      if (at.count(line)) continue;  // there, but its bytes or their like changed
+      // Gone from where it was: between two neighbours that stayed?
+      const std::optional<std::int64_t> before = sure(line - 1), after = sure(line + 1);
+      const bool nowhere = now.Count(old.Id(line)) == 0;
+      if (known && nowhere && !listed(gluedModuleOf(line))) {
+        if (f.fate != Fate::kGone) Fail(said + "its module was removed from the list");
+        continue;
+      }
+      if (!before || !after || !nowhere) continue;
+      if (e.editedInPlace.count(line) && *after == *before + 2 &&
+          old.Count(now.Id(*before + 1)) == 0) {
+        if (f.fate != Fate::kEdited || f.nowLine != *before + 1)
+          Fail(said + "edited in its place, line " + std::to_string(*before + 1));
+        continue;
+      }
+      if (e.editedInPlace.count(line) || *after != *before + 1) continue;
+      // Deleted between its neighbours, now side by side.
+      const bool oneModule = places.ModuleOf(*before) == places.ModuleOf(*after);
+      if (!known) {
+        if (oneModule && (f.fate != Fate::kDeleted || f.nowLine != *after))
+          Fail(said + "deleted before line " + std::to_string(*after) + " of its module");
+        if (!oneModule && (f.fate != Fate::kGone || f.before != places.Of(*before)))
+          Fail(said + "deleted at a module's edge, after " + Describe(places.Of(*before)));
+        continue;
+      }
+      const std::string module = gluedModuleOf(line);
+      if (f.fate != Fate::kDeleted || !f.now || f.now->module != module)
+        Fail(said + "deleted from its module " + module);
+      if (list[places.ModuleOf(*after)] == module && gluedModuleOf(line + 1) == module &&
+          f.nowLine != *after)
+        Fail(said + "deleted before line " + std::to_string(*after) + " of its module");
+    }
+  }
 }
 
 // A few inputs to start from, each described above it.
@@ -453,20 +790,46 @@ std::vector<std::string> Seeds() {
       "\r"s,
       // nothing but the line
       "\x07\x00"s,
-      // module 1 mended after the glue, line 3 in module 2: stale, module 1
-      "\x0B\x04"
+      // modules A, B, C of five lines, line 8 asked; after the glue two
+      // lines put at the top of B
+      "\x10\x14"
+      "\x00\x01\x00"
+      "\x00\x01\x00"
       "\x00"
-      "a\r\nb\r\n"
+      "a1\r\na2\r\na3\r\na4\r\na5\r\n"
       "\xFF"
       "\x00"
-      "c\rd"s,
-      // module 2 mended after the glue, line 1 in module 1: not stale
-      "\x09\x0C"
-      "\x00"
-      "a\r\n"
+      "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n"
       "\xFF"
       "\x00"
-      "b\r\n"s,
+      "c1\r\nc2\r\nc3\r\nc4\r\nc5\r\n"s,
+      // the same, then A and B swapped, C removed, a line of B deleted
+      "\x0A\x1C"
+      "\x05\x00\x01"
+      "\x07\x02\x00"
+      "\x02\x00\x01"
+      "\x00"
+      "a1\r\na2\r\na3\r\na4\r\na5\r\n"
+      "\xFF"
+      "\x00"
+      "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n"
+      "\xFF"
+      "\x00"
+      "c1\r\nc2\r\nc3\r\nc4\r\nc5\r\n"s,
+      // a line of B edited, a module added in front, a line moved, over
+      // modules whose last lines run on into the next
+      "\x0F\x1C"
+      "\x03\x01\x02"
+      "\x06\x00\x00"
+      "\x04\x00\x05"
+      "\x00"
+      "a1\ra2\ra3"
+      "\xFF"
+      "\x00"
+      " b1\rb2\rb3\rb4\r"
+      "\xFF"
+      "\x00"
+      "c1\r\nc2\r\nc3"s,
   };
 }
 
@@ -494,7 +857,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
   Case c = Decode(std::string_view(reinterpret_cast<const char*>(data), size));
   CheckGlue(c);
-  MendAfterGlue(c);
   CheckLocate(c);
+  CheckFollow(c);
   return 0;
 }

@@ -13,10 +13,7 @@
 
 namespace colony {
 
-void PrintTo(const StaleLine& s, std::ostream* os) {
-  auto same = [](const std::string& text) { return text; };
-  *os << DescribeStale<std::string>(s, same, same);
-}
+void PrintTo(const Location& l, std::ostream* os) { *os << l.module << ":" << l.line; }
 
 namespace {
 
@@ -91,197 +88,384 @@ TEST_F(LocateTest, UnreadableModuleBeforeTheMatchIsAnError) {
   EXPECT_EQ(Find({a, gone}, 2), (Location{a, 2}));
 }
 
-// The glued colony is the modules' bytes; a line number counted in it is
-// trusted exactly when the colony's bytes up to the line are the listed
-// modules' bytes up to it now. Module A holds lines 1-3, B lines 4-8.
-TEST_F(LocateTest, ALineIsStaleExactlyWhenTheColonysBytesUpToItAreNotTheModules) {
-  namespace fs = std::filesystem;
-  using Cause = StaleLine::Cause;
-  using List = std::vector<std::string>;
-  const std::string a = Module("A", 3), b = Module("B", 5);
-  const std::string project = dir_.Path("army.txp");
-  const std::string colony = dir_.Path("army.txc");
-  const std::string older = dir_.Write("older.txm", "an older A\r\n");
-  fs::last_write_time(older, fs::last_write_time(a) - std::chrono::hours(24 * 365));
-  const std::string linked = dir_.Path("linked.txm");
-  auto rewrite = [&](const std::string& path, const std::string& bytes) {
-    const auto when = fs::last_write_time(path);
-    dir_.Write(fs::path(path).filename().string(), bytes);
-    fs::last_write_time(path, when);  // the times do not tell: the bytes do
+// Modules A, B and C of five lines each (a1..a5, b1..b5, c1..c5) glued into
+// the colony, then changed as players change them, and a line of the
+// colony followed to where it is now: as colony locate follows it, knowing
+// nothing of the glue, and as the window that glued it does, knowing the
+// list it glued.
+class FollowTest : public ::testing::Test {
+ protected:
+  using Fate = FollowedLine::Fate;
+
+  FollowTest() {
+    for (const char* name : {"a", "b", "c"}) Module(name, Numbered(name, 1, 5));
+  }
+
+  static std::vector<std::string> Numbered(const std::string& name, int first, int last) {
+    std::vector<std::string> lines;
+    for (int i = first; i <= last; ++i) lines.push_back(name + std::to_string(i));
+    return lines;
+  }
+  // Writes NAME.txm (upper case) with lines, each ended by CR LF.
+  std::string Module(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    std::string file = name;
+    file[0] = static_cast<char>(file[0] - 'a' + 'A');
+    return dir_.Write(file + ".txm", text);
+  }
+  GluedList Glue(const std::vector<std::string>& list) {
+    auto glued = GlueList(project_, list);
+    EXPECT_TRUE(glued) << testing_support::RenderBytes(glued.error());
+    return glued ? *glued : GluedList{};
+  }
+  FollowedLine Follow(const std::vector<std::string>& list, std::int32_t line,
+                      const GluedList* glued = nullptr) {
+    auto followed = FollowLine(colony_, list, line, glued);
+    EXPECT_TRUE(followed) << testing_support::RenderBytes(followed.error());
+    return followed ? *followed : FollowedLine{};
+  }
+  // What a front end says of it: where a line found went, the doubt before
+  // opening one, or why there is none.
+  static std::string Said(const FollowedLine& f) {
+    auto same = [](const std::string& text) { return text; };
+    const Words<std::string, decltype(same), decltype(same)> words(same, same);
+    if (f.Moved()) return words.Moved(f);
+    switch (f.fate) {
+      case Fate::kEdited:
+      case Fate::kDeleted: return words.Doubt(f, false);
+      case Fate::kNoColony:
+      case Fate::kColonyUnreadable: return f.now ? words.Doubt(f, false) : words.NotFound(f);
+      case Fate::kGone:
+      case Fate::kPastTheEnd: return words.NotFound(f);
+      default: return "";
+    }
+  }
+
+  TempDir dir_;
+  const std::string a_ = dir_.Path("A.txm"), b_ = dir_.Path("B.txm"), c_ = dir_.Path("C.txm"),
+                    d_ = dir_.Path("D.txm");
+  const std::string project_ = dir_.Path("army.txp");
+  const std::string colony_ = GluedColonyPath(project_);
+};
+
+TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
+  struct Expect {
+    Fate fate;
+    std::optional<Location> now;
+    std::int64_t nowLine;
+    std::string said;
   };
-  auto bytesOf = [](const std::string& path) { return testing_support::ReadFile(path); };
-  const std::string aBytes = bytesOf(a), bBytes = bytesOf(b);
-  struct Case {
+  const std::string a = a_, b = b_, cm = c_, d = d_;
+  auto moved = [](std::int32_t line, const std::string& then, std::int64_t to,
+                  const std::string& now, const std::string& cause) {
+    return "строка " + std::to_string(line) + " колонии" +
+           (then.empty() ? "" : " (при склейке " + then + ")") + " сдвинулась на строку " +
+           std::to_string(to) + " (" + now + "): " + cause;
+  };
+  const std::string changed = " изменён после склейки";
+  const struct {
     const char* what;
-    List glued;                    // the list the colony was glued from
-    std::function<void()> change;  // made after gluing
-    List modules;                  // the list located in
+    std::function<void()> change;
+    std::vector<std::string> list;  // the list now
     std::int32_t line;
-    std::optional<StaleLine> stale;
-    std::int32_t colonyLines = 0;
-  };
-  auto none = [] {};
-  const Case cases[] = {
-      {"fresh", {a, b}, none, {a, b}, 8, std::nullopt},
-      {"a module dated in the future, its bytes the same",
-       {a, b},
+    Expect fresh;  // the glue not known
+    Expect known;  // the list glued known
+  } cases[] = {
+      {"two lines added at the top of B",
        [&] {
-         fs::last_write_time(a, fs::file_time_type::clock::now() + std::chrono::hours(24 * 3650));
+         std::vector<std::string> lines = {"new 1", "new 2"};
+         for (const auto& line : Numbered("b", 1, 5)) lines.push_back(line);
+         Module("b", lines);
        },
-       {a, b},
-       4,
-       std::nullopt},
-      {"a module's bytes changed before the line, its time not",
-       {a, b},
-       [&] { rewrite(a, "A line 1\r\nA lime 2\r\nA line 3\r\n"); },
-       {a, b},
-       4,
-       StaleLine{Cause::kModuleChanged, a, ""}},
-      {"the line itself changed",
-       {a, b},
-       [&] { rewrite(b, "B line one\r\n" + bBytes.substr(10)); },
-       {a, b},
-       4,
-       StaleLine{Cause::kModuleChanged, b, ""}},
-      {"changed after the matched line, in its module",
-       {a, b},
-       [&] { rewrite(b, bBytes.substr(0, 10) + "B changed\r\n"); },
-       {a, b},
-       4,
-       std::nullopt},
-      {"changed in a later module", {a, b}, [&] { rewrite(b, "B\r\n"); }, {a, b}, 3, std::nullopt},
-      {"the list reordered: the first module that differs",
-       {a, b},
-       none,
-       {b, a},
-       1,
-       StaleLine{Cause::kModuleChanged, b, ""}},
-      {"reordered, found in the second",
-       {a, b},
-       none,
-       {b, a},
-       7,
-       StaleLine{Cause::kModuleChanged, b, ""}},
-      {"a module added after the line", {a, b}, none, {a, b, a}, 8, std::nullopt},
-      {"a module added before the line: the colony ends first",
-       {a, b},
-       none,
-       {a, b, a},
-       9,
-       StaleLine{Cause::kModuleChanged, a, ""}},
-      {"the colony shorter than the line's bytes",
-       {a, b},
-       [&] { dir_.Write("army.txc", aBytes + bBytes.substr(0, 5)); },
-       {a, b},
-       4,
-       StaleLine{Cause::kModuleChanged, b, ""}},
-      {"the colony shorter, ending in the first module",
-       {a, b},
-       [&] { dir_.Write("army.txc", aBytes.substr(0, 3)); },
-       {a, b},
+       {a, b, cm},
+       8,
+       {Fate::kSame, Location{b, 5}, 10, moved(8, "", 10, b + ":5", "модуль " + b + changed)},
+       {Fate::kSame, Location{b, 5}, 10,
+        moved(8, b + ":3", 10, b + ":5", "модуль " + b + changed)}},
+      {"the first line of A deleted",
+       [&] { Module("a", Numbered("a", 2, 5)); },
+       {a, b, cm},
+       12,
+       {Fate::kSame, Location{cm, 2}, 11, moved(12, "", 11, cm + ":2", "модуль " + a + changed)},
+       {Fate::kSame, Location{cm, 2}, 11,
+        moved(12, cm + ":2", 11, cm + ":2", "модуль " + a + changed)}},
+      {"the list reordered to B, A, C",
+       [] {},
+       {b, a, cm},
        2,
-       StaleLine{Cause::kModuleChanged, a, ""}},
-      {"the colony ends right after the line",
+       {Fate::kSame, Location{a, 2}, 7, moved(2, "", 7, a + ":2", "модуль " + b + changed)},
+       {Fate::kSame, Location{a, 2}, 7, moved(2, a + ":2", 7, a + ":2", "модуль " + b + changed)}},
+      {"module D added in front",
+       [&] { Module("d", Numbered("d", 1, 5)); },
+       {d, a, b, cm},
+       3,
+       {Fate::kSame, Location{a, 3}, 8, moved(3, "", 8, a + ":3", "модуль " + d + changed)},
+       {Fate::kSame, Location{a, 3}, 8,
+        moved(3, a + ":3", 8, a + ":3", "модуль " + d + " добавлен в проект после склейки")}},
+      {"C removed from the list",
+       [] {},
        {a, b},
-       [&] { dir_.Write("army.txc", aBytes + bBytes.substr(0, 10)); },
-       {a, b},
-       4,
-       std::nullopt},
-      {"no colony",
-       {a, b},
-       [&] { fs::remove(colony); },
-       {a, b},
-       4,
-       StaleLine{Cause::kNoColony, colony, ""}},
-      {"a folder where the colony is",
-       {a, b},
+       12,
+       {Fate::kGone, std::nullopt, 0,
+        "Строка 12 не найдена: после склейки её нет ни в одном модуле проекта, перед ней была "
+        "строка 5 модуля " +
+            b},
+       {Fate::kGone, std::nullopt, 0,
+        "Строка 12 не найдена: она была строкой 2 модуля " + cm +
+            ", а этого модуля больше нет в проекте"}},
+      {"a same-length edit in C, a line past the end",
        [&] {
-         fs::remove(colony);
-         fs::create_directory(colony);
+         Module("c", {"c1", "c2", "cX", "c4", "c5"});
        },
-       {a, b},
-       4,
-       StaleLine{Cause::kColonyUnreadable, colony, "это папка, а не файл"}},
-      // Nothing found: the whole colony is held against the whole list.
-      {"past the end of a fresh colony", {a, b}, none, {a, b}, 9, std::nullopt, 8},
-      {"past the end, a module at the end shortened",
-       {a, b},
-       [&] { rewrite(b, "B\r\n"); },
-       {a, b},
-       5,
-       StaleLine{Cause::kModuleChanged, b, ""}},
-      {"past the end, a module at the end removed",
-       {a, b},
-       none,
-       {a},
-       5,
-       StaleLine{Cause::kModuleChanged, a, ""}},
-      {"past the end, the list emptied",
-       {a, b},
-       none,
-       {},
-       1,
-       StaleLine{Cause::kOtherModules, colony, ""}},
-      {"past the end of an empty colony", {}, none, {}, 1, std::nullopt, 0},
-      {"past the end, no colony",
-       {a, b},
-       [&] { fs::remove(colony); },
-       {a, b},
-       9,
-       StaleLine{Cause::kNoColony, colony, ""}},
-      {"line 0, no colony", {a, b}, [&] { fs::remove(colony); }, {a, b}, 0, std::nullopt},
-#ifndef _WIN32
-      {"a symbolic link re-pointed to an older file with other bytes",
-       {linked, b},
+       {a, b, cm},
+       16,
+       {Fate::kPastTheEnd, std::nullopt, 0,
+        "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + changed},
+       {Fate::kPastTheEnd, std::nullopt, 0,
+        "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + changed}},
+      {"A shortened, a line after it",
+       [&] { Module("a", Numbered("a", 1, 3)); },
+       {a, b, cm},
+       8,
+       {Fate::kSame, Location{b, 3}, 6, moved(8, "", 6, b + ":3", "модуль " + a + changed)},
+       {Fate::kSame, Location{b, 3}, 6, moved(8, b + ":3", 6, b + ":3", "модуль " + a + changed)}},
+      {"A replaced by a shorter file, a line after it",
        [&] {
-         fs::remove(linked);
-         fs::create_symlink(older, linked);
+         Module("a", {"other 1", "other 2"});
        },
-       {linked, b},
-       4,
-       StaleLine{Cause::kModuleChanged, linked, ""}},
-#endif
+       {a, b, cm},
+       8,
+       {Fate::kSame, Location{b, 3}, 5, moved(8, "", 5, b + ":3", "модуль " + a + changed)},
+       {Fate::kSame, Location{b, 3}, 5, moved(8, b + ":3", 5, b + ":3", "модуль " + a + changed)}},
+      {"B emptied, a line after it",
+       [&] { Module("b", {}); },
+       {a, b, cm},
+       12,
+       {Fate::kSame, Location{cm, 2}, 7, moved(12, "", 7, cm + ":2", "модуль " + b + changed)},
+       {Fate::kSame, Location{cm, 2}, 7,
+        moved(12, cm + ":2", 7, cm + ":2", "модуль " + b + changed)}},
+      {"the line edited",
+       [&] {
+         Module("b", {"b1", "b2", "bee", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       {Fate::kEdited, Location{b, 3}, 8,
+        "строка 8 колонии изменена после склейки: теперь это строка 3 модуля " + b},
+       {Fate::kEdited, Location{b, 3}, 8,
+        "строка 8 колонии (при склейке " + b +
+            ":3) изменена после склейки: теперь это строка 3 "
+            "модуля " +
+            b}},
+      {"the line deleted",
+       [&] {
+         Module("b", {"b1", "b2", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       {Fate::kDeleted, Location{b, 3}, 8,
+        "строка 8 колонии удалена после склейки из модуля " + b +
+            ": следующая за ней теперь его строка 3"},
+       {Fate::kDeleted, Location{b, 3}, 8,
+        "строка 8 колонии (при склейке " + b + ":3) удалена после склейки из модуля " + b +
+            ": следующая за ней теперь его строка 3"}},
+      // Deleted at the end of B or at the start of C, or with a module
+      // removed: the colony alone cannot tell; the list glued can.
+      {"B's last line deleted",
+       [&] { Module("b", Numbered("b", 1, 4)); },
+       {a, b, cm},
+       10,
+       {Fate::kGone, std::nullopt, 0,
+        "Строка 10 не найдена: после склейки её нет ни в одном модуле проекта, перед ней была "
+        "строка 4 модуля " +
+            b},
+       {Fate::kDeleted, Location{b, 4}, 9,
+        "строка 10 колонии (при склейке " + b + ":5) удалена после склейки из модуля " + b +
+            ": после неё в нём ничего нет, его последняя строка теперь 4"}},
+      {"nothing changed",
+       [] {},
+       {a, b, cm},
+       8,
+       {Fate::kSame, Location{b, 3}, 8, ""},
+       {Fate::kSame, Location{b, 3}, 8, ""}},
+      {"a change after the line only",
+       [&] { Module("c", {"changed"}); },
+       {a, b, cm},
+       8,
+       {Fate::kSame, Location{b, 3}, 8, ""},
+       {Fate::kSame, Location{b, 3}, 8, ""}},
+      // The bytes the same, the module boundary moved: only the list glued
+      // shows it.
+      {"B's first line moved to the end of A",
+       [&] {
+         Module("a", {"a1", "a2", "a3", "a4", "a5", "b1"});
+         Module("b", Numbered("b", 2, 5));
+       },
+       {a, b, cm},
+       6,
+       {Fate::kSame, Location{a, 6}, 6, ""},
+       {Fate::kSame, Location{a, 6}, 6,
+        "строка 6 колонии (при склейке " + b + ":1) теперь " + a + ":6"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.what << ", line " << c.line);
-    dir_.Write("A.txm", aBytes);
-    dir_.Write("B.txm", bBytes);
-    fs::remove_all(colony);
-#ifndef _WIN32
-    fs::remove(linked);
-    fs::create_symlink(a, linked);
-#endif
-    auto glued = Glue(project, c.glued);
-    ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
-    ASSERT_EQ(*glued, colony);
-    c.change();
-    auto r = LocateGluedLine(colony, c.modules, c.line);
-    ASSERT_TRUE(r) << testing_support::RenderBytes(r.error());
-    // Stale or not, the answer is Locate's.
-    EXPECT_EQ(r->location, Find(c.modules, c.line));
-    EXPECT_EQ(r->stale, c.stale);
-    EXPECT_EQ(r->colonyLines, c.colonyLines);
+  // Past the first difference the bytes are kept 64 KiB past the last
+  // difference; kept only a few, every change here is found too late and
+  // both rests are read again, whole: the answers are the same.
+  for (std::uint64_t kept : {0, 4}) {
+    detail::KeepPastTheLastDifference(kept);
+    for (const auto& c : cases) {
+      for (bool known : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.what << (known ? ", the list glued known" : "")
+                                          << (kept ? ", read again whole" : ""));
+        for (const char* name : {"a", "b", "c"}) Module(name, Numbered(name, 1, 5));
+        const GluedList glued = Glue(std::vector<std::string>{a, b, cm});
+        c.change();
+        const FollowedLine f = Follow(c.list, c.line, known ? &glued : nullptr);
+        const Expect& e = known ? c.known : c.fresh;
+        EXPECT_EQ(f.fate, e.fate);
+        EXPECT_EQ(f.now, e.now);
+        EXPECT_EQ(f.nowLine, e.nowLine);
+        EXPECT_EQ(Said(f), e.said);
+      }
+    }
+  }
+  detail::KeepPastTheLastDifference(0);
+}
+
+// Changes far apart in large modules: what lies between is more than is
+// kept as the bytes pass, and both rests are read again, whole.
+TEST_F(FollowTest, ChangesFarApartAreFollowedAllTheSame) {
+  std::vector<std::string> big;
+  for (int i = 1; i <= 60000; ++i) big.push_back("  on idle: seek food " + std::to_string(i));
+  const std::string m = Module("big", big);
+  const std::vector<std::string> list = {a_, m, c_};
+  const GluedList glued = Glue(list);
+  // A line edited near the top, two added near the end, 1.7 MiB apart.
+  big[9] = "  on idle: rest";
+  big.insert(big.end() - 10, {"  new one", "  new two"});
+  Module("big", big);
+  for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
+    SCOPED_TRACE(known ? "known" : "fresh");
+    FollowedLine f = Follow(list, 5 + 10, known);
+    EXPECT_EQ(f.fate, Fate::kEdited);
+    EXPECT_EQ(f.now, (Location{m, 10}));
+    f = Follow(list, 5 + 59995, known);
+    EXPECT_EQ(f.fate, Fate::kSame);
+    EXPECT_EQ(f.now, (Location{m, 59997}));
+    f = Follow(list, 5 + 60000 + 3, known);
+    EXPECT_EQ(f.fate, Fate::kSame);
+    EXPECT_EQ(f.now, (Location{c_, 3}));
+    EXPECT_EQ(f.nowLine, 5 + 60002 + 3);
   }
 }
 
-// The player's loop, three times over: glue, locate, mend, locate again
-// (warned), glue, and the warning is gone.
-TEST_F(LocateTest, TheWarningComesAfterEachMendAndGoesWithEachGlue) {
-  const std::string a = Module("A", 3), b = Module("B", 5);
-  const std::string project = dir_.Path("army.txp");
-  const std::string colony = GluedColonyPath(project);
+// A colony not there, or not to be read: the modules as they are count the
+// line, and that is said; nothing found, the same cause.
+TEST_F(FollowTest, WithoutAColonyTheModulesCountTheLineAndSaySo) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> list = {a_, b_, c_};
+  FollowedLine f = Follow(list, 8);
+  EXPECT_EQ(f.fate, Fate::kNoColony);
+  EXPECT_EQ(f.now, (Location{b_, 3}));
+  EXPECT_EQ(Said(f), "колонии " + colony_ + " нет, номер строки мог устареть");
+  f = Follow(list, 16);
+  EXPECT_EQ(f.now, std::nullopt);
+  EXPECT_EQ(Said(f), "Строка 16 не найдена: колонии " + colony_ + " нет");
+  fs::create_directory(colony_);
+  f = Follow(list, 8);
+  EXPECT_EQ(f.fate, Fate::kColonyUnreadable);
+  EXPECT_EQ(f.now, (Location{b_, 3}));
+  EXPECT_EQ(Said(f), "не удалось прочитать колонию " + colony_ +
+                         " (это папка, а не файл), номер строки мог устареть");
+  // Line 0 or less: nothing is looked at.
+  EXPECT_EQ(Follow(list, 0).fate, Fate::kNoLine);
+  EXPECT_EQ(Follow(list, INT32_MIN).fate, Fate::kNoLine);
+}
+
+// The player's loop, three times over: glue, mend B (a line added at its
+// top), look the lines up: each found where it went, said as moved from
+// where it was; glue again, and nothing has moved.
+TEST_F(FollowTest, EachMendIsFollowedAndEachGlueStartsAfresh) {
+  const std::vector<std::string> list = {a_, b_, c_};
+  std::vector<std::string> lines = Numbered("b", 1, 5);
   for (int pass = 1; pass <= 3; ++pass) {
     SCOPED_TRACE(::testing::Message() << "pass " << pass);
-    ASSERT_TRUE(Glue(project, {a, b}));
-    auto fresh = LocateGluedLine(colony, {a, b}, 4);
-    ASSERT_TRUE(fresh);
-    EXPECT_EQ(fresh->stale, std::nullopt);
-    dir_.Write("A.txm", "mended " + std::to_string(pass) + "\r\n" + testing_support::ReadFile(a));
-    auto mended = LocateGluedLine(colony, {a, b}, 4);
-    ASSERT_TRUE(mended);
-    EXPECT_EQ(mended->stale, (StaleLine{StaleLine::Cause::kModuleChanged, a, ""}));
-    EXPECT_EQ(mended->location, (Location{a, 4}));
+    Module("b", lines);
+    const GluedList glued = Glue(list);
+    const std::int32_t last = static_cast<std::int32_t>(5 + lines.size());
+    EXPECT_FALSE(Follow(list, last, &glued).Moved());
+    lines.insert(lines.begin(), "mend " + std::to_string(pass));
+    Module("b", lines);
+    for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
+      const FollowedLine f = Follow(list, last, known);
+      EXPECT_EQ(f.fate, Fate::kSame);
+      EXPECT_EQ(f.now, (Location{b_, static_cast<std::int32_t>(lines.size())}));
+      EXPECT_TRUE(f.Moved());
+      EXPECT_EQ(f.change, (Change{Change::Kind::kModuleChanged, b_}));
+      EXPECT_EQ(f.then.has_value(), known != nullptr);
+      // A's lines, before the mend, stay where they were.
+      EXPECT_FALSE(Follow(list, 3, known).Moved());
+    }
   }
+}
+
+// The list glued tells only of the colony that glue made: glued again
+// elsewhere (colony glue from a console), the colony is followed alone.
+TEST_F(FollowTest, TheListGluedCountsOnlyForTheColonyItMade) {
+  const std::vector<std::string> list = {a_, b_, c_};
+  const GluedList glued = Glue(list);
+  EXPECT_TRUE(Follow(list, 8, &glued).then);
+  ASSERT_TRUE(colony::Glue(project_, list));
+  const FollowedLine f = Follow(list, 8, &glued);
+  EXPECT_EQ(f.fate, Fate::kSame);
+  EXPECT_FALSE(f.then);
+}
+
+// Lines as the count has them: a line shared by two modules (the first
+// ends without a line break) is the second's; a module listed twice is
+// followed at each place; lines ended by CR alone are lines.
+TEST_F(FollowTest, LinesAreTheCountsLinesWhereverTheyLie) {
+  const std::string half = dir_.Write("half.txm", "h1\r\nh2\r\nhalf");
+  const std::string rest = dir_.Write("rest.txm", " rest\r\nr2\r\n");
+  const std::string cr = dir_.Write("cr.txm", "x1\rx2\rx3\r");
+  const std::vector<std::string> list = {half, rest, a_, cr, a_};
+  const GluedList glued = Glue(list);
+  // Lines added at the top of the first module.
+  dir_.Write("half.txm", "new\r\nh1\r\nh2\r\nhalf");
+  dir_.Write("cr.txm", "x0\rx1\rx2\rx3\r");
+  const struct {
+    std::int32_t line;
+    Location now;
+  } cases[] = {
+      {3, {rest, 1}}, {4, {rest, 2}}, {5, {a_, 1}},  {10, {cr, 2}},
+      {12, {cr, 4}},  {13, {a_, 1}},  {17, {a_, 5}},
+  };
+  for (const auto& c : cases) {
+    for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
+      SCOPED_TRACE(::testing::Message() << "line " << c.line << (known ? ", known" : ""));
+      const FollowedLine f = Follow(list, c.line, known);
+      EXPECT_EQ(f.fate, Fate::kSame);
+      EXPECT_EQ(f.now, c.now);
+    }
+  }
+}
+
+// Once the bytes differ every module is read: one that cannot be is named,
+// wherever it is in the list.
+TEST_F(FollowTest, AModuleThatCannotBeReadIsNamedOnceTheBytesDiffer) {
+  const std::vector<std::string> list = {a_, b_, c_};
+  Glue(list);
+  Module("a", {"mended", "a1", "a2", "a3", "a4", "a5"});
+  std::filesystem::remove(c_);
+  auto followed = FollowLine(colony_, list, 2);
+  ASSERT_FALSE(followed);
+  EXPECT_EQ(followed.error().file, c_);
+  EXPECT_EQ(followed.error().what, "Не удалось прочитать модуль");
+  // While they agree up to the line, the modules after it are not opened.
+  Module("a", Numbered("a", 1, 5));
+  followed = FollowLine(colony_, list, 2);
+  ASSERT_TRUE(followed);
+  EXPECT_EQ(followed->now, (Location{a_, 2}));
 }
 
 TEST(LinesInWords, TheNounAgreesWithTheNumber) {
@@ -298,41 +482,17 @@ TEST(LinesInWords, TheNounAgreesWithTheNumber) {
   for (const auto& [count, words] : cases) EXPECT_EQ(LinesInWords(count), words) << count;
 }
 
-TEST(StaleWords, EachCauseNamesItsFile) {
-  using Cause = StaleLine::Cause;
+TEST(ChangeWords, EachChangeNamesItsFile) {
   auto same = [](const std::string& text) { return text; };
-  const struct {
-    StaleLine stale;
-    const char* words;
-  } cases[] = {
-      {{Cause::kNoColony, "a.txc", ""}, "колонии a.txc нет"},
-      {{Cause::kColonyUnreadable, "a.txc", "файл занят другой программой"},
-       "не удалось прочитать колонию a.txc (файл занят другой программой)"},
-      {{Cause::kModuleChanged, "b.txm", ""}, "модуль b.txm изменён после склейки"},
-      {{Cause::kOtherModules, "a.txc", ""}, "колония a.txc склеена из других модулей"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DescribeStale<std::string>(c.stale, same, same), c.words);
-}
-
-TEST(NotFoundWords, TheCauseTakesThePlaceOfTheCount) {
-  auto same = [](const std::string& text) { return text; };
-  const struct {
-    std::int32_t line;
-    LocatedLine located;
-    const char* words;
-  } cases[] = {
-      {9, {std::nullopt, std::nullopt, 8}, "Строка 9 не найдена: в колонии 8 строк"},
-      {2, {std::nullopt, std::nullopt, 1}, "Строка 2 не найдена: в колонии 1 строка"},
-      {23, {std::nullopt, std::nullopt, 22}, "Строка 23 не найдена: в колонии 22 строки"},
-      {5,
-       {std::nullopt, StaleLine{StaleLine::Cause::kModuleChanged, "B.txm", ""}, 0},
-       "Строка 5 не найдена: модуль B.txm изменён после склейки"},
-      {5,
-       {std::nullopt, StaleLine{StaleLine::Cause::kNoColony, "army.txc", ""}, 0},
-       "Строка 5 не найдена: колонии army.txc нет"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(DescribeNotFound<std::string>(c.line, c.located, same, same), c.words);
+  const Words<std::string, decltype(same), decltype(same)> words(same, same);
+  using Kind = Change::Kind;
+  EXPECT_EQ(words.Describe({Kind::kModuleChanged, "b.txm"}), "модуль b.txm изменён после склейки");
+  EXPECT_EQ(words.Describe({Kind::kModuleAdded, "d.txm"}),
+            "модуль d.txm добавлен в проект после склейки");
+  EXPECT_EQ(words.Describe({Kind::kModuleRemoved, "c.txm"}),
+            "модуль c.txm убран из проекта после склейки");
+  EXPECT_EQ(words.Describe({Kind::kListEmptied, "a.txc"}),
+            "колония a.txc склеена из других модулей");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +117,142 @@ TEST_F(SessionTest, NothingStartsWithoutAColonyAndNothingIsWatchedWithoutAGame) 
   EXPECT_EQ(session_.GamesWatched(), 0u);
 }
 
+// The window's answers to the table of a player's evening: modules
+// A, B and C of five lines glued, then changed; each line followed to where
+// it is, opened at once when found unchanged, asked about when the line
+// itself changed, told when it is nowhere.
+TEST(SessionFindLine, TheLineTheGameMeantIsOpenedWhereItIsNow) {
+  TempDir dir;
+  auto same = [](const std::string& s) { return s; };
+  auto module = [&](const char* name, std::vector<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return dir.Write(name, text);
+  };
+  auto five = [](const std::string& name) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 5; ++i) lines.push_back(name + std::to_string(i));
+    return lines;
+  };
+  const std::string a = dir.Path("A.txm"), b = dir.Path("B.txm"), cm = dir.Path("C.txm"),
+                    d = dir.Path("D.txm");
+  using Act = LineAnswer::Act;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> list;
+    std::int32_t line;
+    Act act;
+    std::optional<colony::Location> place;
+    std::string words;  // the question, or the error box's text
+  } cases[] = {
+      {"two lines added at the top of B",
+       [&] {
+         module("B.txm", {"x1", "x2", "b1", "b2", "b3", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       Act::kOpen,
+       colony::Location{b, 5},
+       ""},
+      {"the first line of A deleted",
+       [&] {
+         module("A.txm", {"a2", "a3", "a4", "a5"});
+       },
+       {a, b, cm},
+       12,
+       Act::kOpen,
+       colony::Location{cm, 2},
+       ""},
+      {"the list reordered to B, A, C",
+       [] {},
+       {b, a, cm},
+       2,
+       Act::kOpen,
+       colony::Location{a, 2},
+       ""},
+      {"module D added in front",
+       [&] { module("D.txm", five("d")); },
+       {d, a, b, cm},
+       3,
+       Act::kOpen,
+       colony::Location{a, 3},
+       ""},
+      {"C removed from the list",
+       [] {},
+       {a, b},
+       12,
+       Act::kNotFound,
+       std::nullopt,
+       "Строка 12 не найдена: она была строкой 2 модуля " + cm +
+           ", а этого модуля больше нет в проекте"},
+      {"a same-length edit in C, a line past the end",
+       [&] {
+         module("C.txm", {"c1", "c2", "cX", "c4", "c5"});
+       },
+       {a, b, cm},
+       16,
+       Act::kNotFound,
+       std::nullopt,
+       "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + " изменён после склейки"},
+      {"A shortened, a line after it",
+       [&] {
+         module("A.txm", {"a1", "a2", "a3"});
+       },
+       {a, b, cm},
+       8,
+       Act::kOpen,
+       colony::Location{b, 3},
+       ""},
+      {"the line itself edited",
+       [&] {
+         module("B.txm", {"b1", "b2", "bee", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       Act::kAskThenOpen,
+       colony::Location{b, 3},
+       "Строка 8 колонии (при склейке " + b +
+           ":3) изменена после склейки: теперь это строка 3 "
+           "модуля " +
+           b + ".\n\nОткрыть модуль всё равно?"},
+      {"the line deleted",
+       [&] {
+         module("B.txm", {"b1", "b2", "b4", "b5"});
+       },
+       {a, b, cm},
+       8,
+       Act::kAskThenOpen,
+       colony::Location{b, 3},
+       "Строка 8 колонии (при склейке " + b + ":3) удалена после склейки из модуля " + b +
+           ": следующая за ней теперь его строка 3.\n\nОткрыть модуль всё равно?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop desktop;
+    FakeLauncher launcher(desktop);
+    Session session(desktop, launcher);
+    session.SetProjectPath(dir.Path("army.txp"));
+    for (const char* name : {"A", "B", "C"}) {
+      std::string lower(1, static_cast<char>(name[0] - 'A' + 'a'));
+      module((std::string(name) + ".txm").c_str(), five(lower));
+    }
+    ASSERT_TRUE(session.GlueAndRun(std::vector<std::string>{a, b, cm},
+                                   GameStart{7, "game.exe", "e.col", {}}));
+    c.change();
+    const LineAnswer answer = session.FindLine(c.line, c.list);
+    EXPECT_EQ(answer.act, c.act);
+    if (c.place) {
+      EXPECT_EQ(answer.Place(), *c.place);
+    }
+    if (c.act == Act::kAskThenOpen) {
+      EXPECT_EQ(answer.Question<std::string>(same, same), c.words);
+    } else if (c.act == Act::kNotFound) {
+      EXPECT_EQ(answer.NotFound<std::string>(same, same), c.words);
+    }
+  }
+}
+
 // The line lookup over the loop: the answer follows the modules and the
 // glue, pass after pass, and its words are the ones the front ends show.
 TEST_F(SessionTest, ALineIsOpenedAskedAboutOrToldAsTheModulesAndTheGlueStand) {
@@ -123,30 +261,37 @@ TEST_F(SessionTest, ALineIsOpenedAskedAboutOrToldAsTheModulesAndTheGlueStand) {
   using Act = LineAnswer::Act;
   EXPECT_EQ(session_.FindLine(0, Modules()).act, Act::kNoLine);
   EXPECT_EQ(session_.FindLine(-3, Modules()).act, Act::kNoLine);
-  // Never glued: nothing to compare with, opened as meant; colony warns.
+  // Never glued: nothing to follow the line in; the modules count it, and
+  // the window asks, saying why.
   LineAnswer unglued = session_.FindLine(3, Modules());
-  ASSERT_EQ(unglued.act, Act::kOpen);
-  EXPECT_EQ(unglued.located.location, (colony::Location{dir_.Path("b.txm"), 1}));
-  EXPECT_EQ(unglued.Warning<std::string>(same, same),
+  ASSERT_EQ(unglued.act, Act::kAskThenOpen);
+  EXPECT_EQ(unglued.Place(), (colony::Location{dir_.Path("b.txm"), 1}));
+  EXPECT_EQ(
+      unglued.Question<std::string>(same, same),
+      "Колонии " + Colony() + " нет, номер строки мог устареть.\n\nОткрыть модуль всё равно?");
+  EXPECT_EQ(unglued.Doubt<std::string>(same, same),
             "колонии " + Colony() + " нет, номер строки мог устареть");
   for (int pass = 1; pass <= 3; ++pass) {
     SCOPED_TRACE(pass);
+    a_ = "a1\r\na2\r\n";
     ASSERT_TRUE(session_.Glue(Modules()));
     const LineAnswer fresh = session_.FindLine(2, Modules());
     EXPECT_EQ(fresh.act, Act::kOpen);
-    EXPECT_EQ(fresh.located.location, (colony::Location{a, 2}));
-    EXPECT_FALSE(fresh.located.stale);
-    // Mended after the glue: the line may have moved, and the player is asked.
+    EXPECT_EQ(fresh.Place(), (colony::Location{a, 2}));
+    EXPECT_FALSE(fresh.followed.Moved());
+    // Mended after the glue, a line added before it: it moved, and is
+    // opened where it went, with no question.
     a_ = "a1\r\nnew " + std::to_string(pass) + "\r\na2\r\n";
     const LineAnswer mended = session_.FindLine(2, Modules());
-    EXPECT_EQ(mended.act, Act::kAskThenOpen);
-    EXPECT_EQ(mended.Question<std::string>(same, same),
-              "Номер строки мог устареть: модуль " + a +
-                  " изменён после склейки.\n\nОткрыть модуль всё равно?");
+    EXPECT_EQ(mended.act, Act::kOpen);
+    EXPECT_EQ(mended.Place(), (colony::Location{a, 3}));
+    EXPECT_EQ(mended.Moved<std::string>(same, same),
+              "строка 2 колонии (при склейке " + a + ":2) сдвинулась на строку 3 (" + a +
+                  ":3): модуль " + a + " изменён после склейки");
     const LineAnswer beyond = session_.FindLine(99, Modules());
     EXPECT_EQ(beyond.act, Act::kNotFound);
     EXPECT_EQ(beyond.NotFound<std::string>(same, same),
-              "Строка 99 не найдена: модуль " + a + " изменён после склейки");
+              "Строка 99 не найдена: в колонии 4 строки; модуль " + a + " изменён после склейки");
   }
   ASSERT_TRUE(session_.Glue(Modules()));
   EXPECT_EQ(session_.FindLine(99, Modules()).NotFound<std::string>(same, same),
@@ -157,6 +302,48 @@ TEST_F(SessionTest, ALineIsOpenedAskedAboutOrToldAsTheModulesAndTheGlueStand) {
   ASSERT_TRUE(failed.error);
   EXPECT_NE(testing_support::RenderBytes(*failed.error).find(dir_.Path("gone.txm")),
             std::string::npos);
+}
+
+// Saved under a new name after the glue: the game ran the colony glued
+// before, which the session still knows; the lookup follows the line in
+// it and says which colony that is. Another project opened: its own colony.
+TEST_F(SessionTest, AfterSaveAsTheColonyGluedBeforeIsFollowedAndNamed) {
+  auto same = [](const std::string& s) { return s; };
+  const std::string a = dir_.Path("a.txm");
+  ASSERT_TRUE(session_.Glue(Modules()));
+  const project::ProjectData state{{480, 326, 0, 0}, "e.col", "g.exe", "Far.lnk", Modules()};
+  const std::string renamed = dir_.Path("renamed.txp");
+  ASSERT_TRUE(session_.Save(state, /*askName=*/true, [&] { return std::optional(renamed); }));
+  ASSERT_EQ(session_.Caption(), renamed);
+  LineAnswer answer = session_.FindLine(2, Modules());
+  EXPECT_EQ(answer.act, LineAnswer::Act::kAskThenOpen);
+  EXPECT_EQ(answer.Place(), (colony::Location{a, 2}));
+  EXPECT_EQ(answer.followed.colony, Colony());
+  EXPECT_EQ(answer.Question<std::string>(same, same),
+            "Строка взята из колонии " + Colony() +
+                ", склеенной до сохранения проекта под новым именем.\n\nОткрыть модуль?");
+  // A doubt of its own comes first.
+  a_ = "a1\r\nA2\r\n";
+  answer = session_.FindLine(2, Modules());
+  EXPECT_EQ(answer.followed.fate, colony::FollowedLine::Fate::kEdited);
+  EXPECT_EQ(answer.Doubt<std::string>(same, same),
+            "строка 2 колонии (при склейке " + a +
+                ":2) изменена после склейки: теперь это строка 2 "
+                "модуля " +
+                a + "; строка взята из колонии " + Colony() +
+                ", склеенной до сохранения проекта под новым именем");
+  // Glued under the new name: that colony, and no word of the earlier one.
+  ASSERT_TRUE(session_.Glue(Modules()));
+  answer = session_.FindLine(2, Modules());
+  EXPECT_EQ(answer.act, LineAnswer::Act::kOpen);
+  EXPECT_EQ(answer.followed.colony, dir_.Path("renamed.txc"));
+  // Another project opened: the colony glued for this one counts no more.
+  testing_support::ProjectBytes bytes;
+  bytes.modules = {a};
+  ASSERT_TRUE(session_.Open(dir_.Write("other.txp", bytes.Encode())));
+  answer = session_.FindLine(2, Modules());
+  EXPECT_EQ(answer.followed.fate, colony::FollowedLine::Fate::kNoColony);
+  EXPECT_EQ(answer.followed.colony, dir_.Path("other.txc"));
 }
 
 // colony run: one game, waited for on the clock, its own watch alone; the
