@@ -46,6 +46,14 @@ function(run expected_code)
     endif()
     file(READ "${err_file}" err)
     file(REMOVE "${err_file}")
+    # file-holder starts colony once more when Wine failed the start itself
+    # (tests/support/process_start_win32.h); its word on that is shown
+    # here, not compared with what colony wrote.
+    string(REGEX MATCH "process start: [^\n]*once more\r?\n" retried "${err}")
+    if(retried)
+      message(STATUS "colony ${ARGN}: ${retried}")
+      string(REPLACE "${retried}" "" err "${err}")
+    endif()
     # A run ended for taking too long is not Wine's fault.
     if(code EQUAL expected_code OR NOT EMULATOR OR attempt EQUAL 2 OR code MATCHES "timeout")
       break()

@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "given_path.h"
+#include "process_start_win32.h"
 #include "screenshot.h"
 #include "ui/ids.h"
 
@@ -491,8 +492,8 @@ App::App(const std::wstring& workDir, const std::wstring& logPath,
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workDir.c_str(), &startup, &started)) {
+  if (!testing_support::StartProcess(exe.c_str(), commandLine, FALSE, 0, workDir.c_str(), &startup,
+                                     &started)) {
     ADD_FAILURE() << "cannot start " << Narrow(exe) << ": error " << GetLastError();
     return;
   }

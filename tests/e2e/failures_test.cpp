@@ -2,6 +2,7 @@
 // file, and leaves the project and the files as they were.
 #include "app_test.h"
 #include "given_path.h"
+#include "process_start_win32.h"
 
 #include <functional>
 #include <utility>
@@ -61,8 +62,7 @@ class HeldByAnotherProgram {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!testing_support::StartProcess(nullptr, commandLine, FALSE, 0, nullptr, &startup, &info)) {
       ADD_FAILURE() << "file-holder did not start";
       return;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "process_start_win32.h"
 
 namespace e2e {
 namespace {
@@ -27,8 +28,8 @@ void Start(Started& s, const std::wstring& exe, const std::wstring& parameters, 
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = show;
-  ASSERT_TRUE(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             nullptr, &startup, &s.pi))
+  ASSERT_TRUE(
+      testing_support::StartProcess(exe.c_str(), commandLine, FALSE, 0, nullptr, &startup, &s.pi))
       << GetLastError();
   s.process.reset(s.pi.hProcess);
   s.thread.reset(s.pi.hThread);

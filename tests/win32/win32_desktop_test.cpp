@@ -17,6 +17,7 @@
 
 #include "platform/desktop_win32.h"
 #include "platform/owners_win32.h"
+#include "process_start_win32.h"
 
 namespace {
 
@@ -240,10 +241,9 @@ TEST(Win32Desktop, ListsTheProcessesAndHoldsOneOpened) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child{};
-  wchar_t line[] = L"cmd.exe /c exit";
-  ASSERT_TRUE(CreateProcessW(nullptr, line, nullptr, nullptr, FALSE,
-                             CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                             &child));
+  ASSERT_TRUE(testing_support::StartProcess(nullptr, L"cmd.exe /c exit", FALSE,
+                                            CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, &startup,
+                                            &child));
   const platform::UniqueHandle thread(child.hThread), process(child.hProcess);
   const std::vector<platform::ProcessEntry> now = desktop.Processes();
   const auto listed = std::find_if(now.begin(), now.end(),
