@@ -16,6 +16,11 @@ file(MAKE_DIRECTORY "${WORK}")
 # HOLDING FILE none|read: while another program (FILE_HOLDER, Windows only)
 # holds FILE open as a game holds its colony, sharing nothing or reading.
 # WITHIN seconds: colony is ended, and the test fails, when it runs longer.
+# SHELL line: run inside the shell line, where @ stands for the command.
+# Under Wine colony runs through tools/wine-run --says-why, which makes a
+# run that Wine failed once more; its word on that, like file-holder's
+# (tests/support/process_start_win32.h), is shown here, not compared with
+# what colony wrote.
 function(run expected_code)
   cmake_parse_arguments(PARSE_ARGV 1 opt "" "STDOUT_TO;SHELL;WITHIN" "HOLDING")
   set(limit "")
@@ -27,50 +32,35 @@ function(run expected_code)
     set(cmd ${FILE_HOLDER} ${opt_HOLDING} -- ${cmd})
   endif()
   if(EMULATOR)
-    set(cmd ${EMULATOR} ${cmd})
+    set(cmd ${EMULATOR} --says-why ${cmd})
   endif()
   if(opt_SHELL)  # a shell line around the command, with @ standing for it
     string(REPLACE ";" " " quoted "${cmd}")
     string(REPLACE "@" "${quoted}" line "${opt_SHELL}")
     set(cmd sh -c "${line}")
   endif()
-  # The error output goes through a file: a game started by colony run
-  # inherits it under Wine (which keeps it for its own messages), and a
-  # pipe would not end before the game does.
+  # Both outputs go through files: a game started by colony run inherits
+  # the error output under Wine (which keeps it for its own messages), and a
+  # pipe would not end before the game does; tools/wine-run holds back an
+  # output that goes to a file until the run that counts.
+  set(out_file "${WORK}/colony-stdout.txt")
+  if(opt_STDOUT_TO)
+    set(out_file "${opt_STDOUT_TO}")
+  endif()
   set(err_file "${WORK}/colony-stderr.txt")
-  # Wine itself was seen, rarely, to fail a run: at the start, ending it
-  # with status 1 and no output at all (colony never fails without a word),
-  # and as it ended, with glibc's "Inconsistency detected by ld.so" and
-  # status 127. Such a run is made once more, and says so.
-  foreach(attempt 1 2)
-    if(opt_STDOUT_TO)
-      execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                      OUTPUT_FILE "${opt_STDOUT_TO}" ERROR_FILE "${err_file}" ${limit})
-      set(out "")
-    else()
-      execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
-                      OUTPUT_VARIABLE out ERROR_FILE "${err_file}" ${limit})
-    endif()
-    file(READ "${err_file}" err)
-    file(REMOVE "${err_file}")
-    # file-holder starts colony once more when Wine failed the start itself
-    # (tests/support/process_start_win32.h); its word on that is shown
-    # here, not compared with what colony wrote.
-    string(REGEX MATCH "process start: [^\n]*once more\r?\n" retried "${err}")
-    if(retried)
-      message(STATUS "colony ${ARGN}: ${retried}")
-      string(REPLACE "${retried}" "" err "${err}")
-    endif()
-    # A run ended for taking too long is not Wine's fault.
-    if(code EQUAL expected_code OR NOT EMULATOR OR attempt EQUAL 2 OR code MATCHES "timeout")
-      break()
-    elseif("${out}${err}" STREQUAL "")
-      message(STATUS "colony ${ARGN}: exit ${code} with no output at all under Wine; once more")
-    elseif(err MATCHES "(^|\n)Inconsistency detected by ld\\.so")
-      message(STATUS "colony ${ARGN}: exit ${code}, glibc's loader failing inside Wine; once more")
-    else()
-      break()
-    endif()
+  execute_process(COMMAND ${cmd} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE code
+                  OUTPUT_FILE "${out_file}" ERROR_FILE "${err_file}" ${limit})
+  set(out "")
+  if(NOT opt_STDOUT_TO)
+    file(READ "${out_file}" out)
+    file(REMOVE "${out_file}")
+  endif()
+  file(READ "${err_file}" err)
+  file(REMOVE "${err_file}")
+  string(REGEX MATCHALL "(process start|wine-run): [^\n]*once more\r?\n" retried "${err}")
+  foreach(word IN LISTS retried)
+    message(STATUS "colony ${ARGN}: ${word}")
+    string(REPLACE "${word}" "" err "${err}")
   endforeach()
   string(REPLACE "\r\n" "\n" out "${out}")
   string(REPLACE "\r\n" "\n" err "${err}")
