@@ -44,6 +44,17 @@ using testing_support::Int32;
 using testing_support::ProjectBytes;
 using testing_support::Str;
 
+// FILE with the window's place and size as BOUNDS gives them: what Save
+// writes of a window there.
+//   WithBounds(app_->Bounds(), {.game = Ansi(game), .modules = {Ansi(a)}})
+inline ProjectBytes WithBounds(const RECT& bounds, ProjectBytes file) {
+  file.height = bounds.bottom - bounds.top;
+  file.width = bounds.right - bounds.left;
+  file.left = bounds.left;
+  file.top = bounds.top;
+  return file;
+}
+
 // Everything the window shows of the project, to see that a step changed
 // nothing.
 struct WindowState {

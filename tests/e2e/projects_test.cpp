@@ -183,13 +183,8 @@ TEST_F(Projects, SavingOverAnExistingFileAsksFirst) {
   const std::wstring third = MakeFile(L"third.txp", std::string(5000, 'z'));
   app_->SetText(IDE_OPPONENT_PATH, L"e.col");
   const std::vector<std::wstring> files = FilesHere();
-  RECT r = app_->Bounds();
-  ProjectBytes shown{.height = r.bottom - r.top,
-                     .width = r.right - r.left,
-                     .left = r.left,
-                     .top = r.top,
-                     .game = Ansi(kDefaultGame),
-                     .editor = Ansi(kDefaultEditor)};
+  ProjectBytes shown =
+      WithBounds(app_->Bounds(), {.game = Ansi(kDefaultGame), .editor = Ansi(kDefaultEditor)});
 
   // The first Save, onto the module: No.
   const WindowState before = State();

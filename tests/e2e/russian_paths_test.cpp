@@ -48,13 +48,8 @@ class RussianPaths : public AppTest {
   // The project file with this test's paths, as the program must write it
   // under code page 1251.
   ProjectBytes Project(const RECT& bounds, const std::vector<std::wstring>& modules) const {
-    ProjectBytes p{.height = bounds.bottom - bounds.top,
-                   .width = bounds.right - bounds.left,
-                   .left = bounds.left,
-                   .top = bounds.top,
-                   .opponent = Cp1251(opponent_),
-                   .game = Cp1251(game_),
-                   .editor = Cp1251(editor_)};
+    ProjectBytes p = WithBounds(
+        bounds, {.opponent = Cp1251(opponent_), .game = Cp1251(game_), .editor = Cp1251(editor_)});
     for (const std::wstring& m : modules) p.modules.push_back(Cp1251(m));
     return p;
   }

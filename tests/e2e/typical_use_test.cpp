@@ -86,15 +86,10 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   std::wstring project = *dir_ / L"my army.txp";
   EXPECT_EQ(ChooseInDialog(kSaveProject, project), L"*.txp");
   EXPECT_EQ(app_->Caption(), project);
-  RECT r = app_->Bounds();
-  ProjectBytes expected{.height = r.bottom - r.top,
-                        .width = r.right - r.left,
-                        .left = r.left,
-                        .top = r.top,
-                        .opponent = Ansi(opponent),
-                        .game = Ansi(game),
-                        .editor = Ansi(editor),
-                        .modules = {Ansi(a), Ansi(b), Ansi(c)}};
+  ProjectBytes expected = WithBounds(app_->Bounds(), {.opponent = Ansi(opponent),
+                                                      .game = Ansi(game),
+                                                      .editor = Ansi(editor),
+                                                      .modules = {Ansi(a), Ansi(b), Ansi(c)}});
   EXPECT_EQ(ReadBytes(project), expected.Encode());
 
   // A later Save writes to the same file without asking.

@@ -121,7 +121,7 @@ TEST_F(SessionTest, NothingStartsWithoutAColonyAndNothingIsWatchedWithoutAGame) 
 // A, B and C of five lines glued, then changed; each line followed to where
 // it is, opened at once when found unchanged, asked about when the line
 // itself changed, told when it is nowhere.
-TEST(SessionFindLine, TheLineTheGameMeantIsOpenedWhereItIsNow) {
+TEST_F(SessionTest, TheLineTheGameMeantIsOpenedWhereItIsNow) {
   TempDir dir;
   auto same = [](const std::string& s) { return s; };
   auto module = [&](const char* name, std::vector<std::string> lines) {
@@ -375,8 +375,9 @@ TEST_F(SessionTest, RunWaitsForItsOwnGameOnTheClock) {
 }
 
 // The project file is the one opened or saved last; before any, the
-// caption is the default title and Save asks for a name.
-TEST(Session, TheProjectFileIsTheOneOpenedOrSavedLast) {
+// caption is the default title and Save asks for a name (a session of its
+// own: the fixture's has been given p.txp).
+TEST_F(SessionTest, TheProjectFileIsTheOneOpenedOrSavedLast) {
   TempDir dir;
   FakeDesktop desktop;
   FakeLauncher launcher(desktop);

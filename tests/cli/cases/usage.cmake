@@ -1,0 +1,25 @@
+include(${CMAKE_CURRENT_LIST_DIR}/../lib.cmake NO_POLICY_SCOPE)
+
+# Help, version and the usage errors (exit 2).
+run(0 --help)
+expect_match("help" "${out}" "colony locate")
+expect_match("help names --version" "${out}" "colony --version, -V ")
+set(usage "${out}")
+# --help or -h anywhere: the usage on stdout, nothing done.
+foreach(args "-h" "show;--help" "run;x.txp;--help" "glue;-h;x.txp" "locate;x.txp;--wait;-h"
+        "frobnicate;--help")
+  run(0 ${args})
+  expect_eq("${args}: the usage" "${out}" "${usage}")
+  expect_eq("${args}: nothing on stderr" "${err}" "")
+endforeach()
+foreach(option --version -V)
+  run(0 ${option})
+  expect_eq("${option}" "${out}" "colony ${VERSION}\n")
+  expect_eq("${option}: nothing on stderr" "${err}" "")
+endforeach()
+run(2)
+expect_match("no command" "${err}" "Использование:")
+run(2 frobnicate x.txp)
+expect_match("unknown command" "${err}" "неизвестная команда frobnicate")
+run(2 glue)
+expect_match("missing argument" "${err}" "неверное число аргументов")
