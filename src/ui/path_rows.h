@@ -40,6 +40,15 @@ inline constexpr PathRow kPathRows[] = {
      project::kDefaultEditor, &project::ProjectData::editor},
 };
 
+// The row that fills field, found while compiling: a field no row fills
+// does not compile.
+consteval const PathRow& PathRowOf(std::string project::ProjectData::*field) {
+  for (const PathRow& row : kPathRows) {
+    if (row.field == field) return row;
+  }
+  throw "no path row fills this field";
+}
+
 // The row whose edit field, or whose picker, has this id; nullptr for none.
 const PathRow* PathRowOfEdit(int id);
 const PathRow* PathRowOfPicker(int id);
