@@ -32,6 +32,8 @@ struct PathRow {
 
 // From the top.
 inline constexpr PathRow kPathRows[] = {
+    // "Колонния опонент", misspelt, as the tool has always shown it: players
+    // and their scripts know the hint by it. It stays as it is.
     {IDE_OPPONENT_PATH, IDB_PICK_OPPONENT, 3, L"Колонния опонент", kOpponentOpenDialog, L"*.col",
      project::kDefaultOpponent, &project::ProjectData::opponent},
     {IDE_GAME_PATH, IDB_PICK_GAME, 28, L"Найти Velmoran", kProgramOpenDialog, L"*.exe",
