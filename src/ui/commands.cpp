@@ -38,6 +38,8 @@ std::span<const Command> Commands() {
              &W::OnNewProject),
       Button(IDM_OPEN_PROJECT, Picture::kTextPage, L"Открыть проект", Key(FCONTROL, 'O', L"Ctrl+O"),
              &W::OnOpenProject),
+      // "Сохранить прокт", misspelt, as the tool has always shown it: players
+      // and their scripts know the hint by it. It stays as it is.
       Button(IDM_SAVE_PROJECT, Picture::kSaveToDiskette, L"Сохранить прокт",
              Key(FCONTROL, 'S', L"Ctrl+S"), &W::OnSaveProject),
       KeysOnly(IDM_SAVE_PROJECT_AS, &W::OnSaveProjectAs,

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the window is built from: the font every control uses, the
-// panel class that holds controls, and reading a control's text.
+// window classes (the main window's, and the panel that holds controls), and
+// reading a control's text.
 #include <windows.h>
 
 #include <string>
@@ -24,5 +25,9 @@ void SetFontOfChildren(HWND parent, HFONT font);
 inline constexpr const wchar_t* kPanelClass = L"TPanel";
 inline constexpr DWORD kPanelRaised = 0x0001;  // low word of the window style
 bool RegisterPanelClass(HINSTANCE instance);
+
+// The main window's class, name, with the program's icon (IDI_APP) and the
+// button face for its background; procedure answers its messages.
+bool RegisterMainWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure);
 
 }  // namespace ui

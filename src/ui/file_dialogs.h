@@ -21,6 +21,8 @@ struct FileDialog {
 inline constexpr FileDialog kModuleOpenDialog{L"Модуль колонии|*.txm", L"txm"};
 inline constexpr FileDialog kProjectSaveDialog{L"Проект Velmoran|*.txp", L"txp"};
 inline constexpr FileDialog kProjectOpenDialog{L"Проект Velmoran|*.txp", L"txp"};
+// "Колонния", misspelt, as the tool has always shown it: players and their
+// scripts know the filter by it. It stays as it is.
 inline constexpr FileDialog kOpponentOpenDialog{L"Колонния Velmoran|*.col", L"col"};
 inline constexpr FileDialog kProgramOpenDialog{L"Программа|*.exe;*.lnk", L"exe"};
 

@@ -3,28 +3,28 @@
 #include <windowsx.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "colony/line_number.h"
 #include "editor/launcher.h"
 #include "platform/encoding.h"
 #include "platform/full_path.h"
-#include "platform/reasons.h"
 #include "platform/window_win32.h"
 #include "project/module_file.h"
 #include "project/module_list.h"
 #include "project/project_state.h"
 #include "ui/ansi_path.h"
 #include "ui/controls.h"
+#include "ui/dropped_files.h"
 #include "ui/error_box.h"
 #include "ui/file_dialogs.h"
 #include "ui/ids.h"
 #include "ui/input_query.h"
+#include "ui/path_fields.h"
 #include "ui/path_rows.h"
 #include "ui/pictures.h"
+#include "ui/placement.h"
 #include "ui/shortcut_keys.h"
 #include "ui/tool_bar.h"
 
@@ -33,57 +33,22 @@
 #define FORWARD_TO(member) [this](auto... args) { return member(args...); }
 
 namespace ui {
-namespace {
-
-constexpr int kPathPanelHeight = 77;
-constexpr int kListItemHeight = 13;
-
-void SetEditText(HWND edit, const std::string& ansi) {
-  SetWindowTextW(edit, platform::AnsiToWide(ansi).c_str());
-}
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool IsProjectFile(const std::wstring& path) {
-  constexpr std::wstring_view kExtension = L".txp";
-  if (path.size() < kExtension.size()) return false;
-  return CompareStringOrdinal(path.c_str() + path.size() - kExtension.size(),
-                              static_cast<int>(kExtension.size()), kExtension.data(),
-                              static_cast<int>(kExtension.size()), TRUE) == CSTR_EQUAL;
-}
-
-}  // namespace
 
 MainWindow::~MainWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
 }
 
 bool MainWindow::Create(HINSTANCE instance) {
-  if (!RegisterPanelClass(instance)) return false;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = WndProc;
-  wc.hInstance = instance;
-  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0,
-                                           LR_DEFAULTSIZE | LR_SHARED));
-  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = kMainWindowClass;
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterPanelClass(instance) ||
+      !RegisterMainWindowClass(instance, kMainWindowClass, WndProc))
+    return false;
 
   // Centred on the screen at the first show only; a project opened later
   // puts the window where the project says.
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - project::kDefaultWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - project::kDefaultHeight) / 2;
+  const POINT at = CentredOnScreen(project::kDefaultWidth, project::kDefaultHeight);
   const std::wstring title = platform::Utf8ToWide(project::kDefaultTitleUtf8);
   return CreateWindowExW(0, kMainWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                         left, top, project::kDefaultWidth, project::kDefaultHeight, nullptr,
+                         at.x, at.y, project::kDefaultWidth, project::kDefaultHeight, nullptr,
                          nullptr, instance, this) != nullptr;
 }
 
@@ -138,21 +103,14 @@ bool MainWindow::OnCreate(HWND, LPCREATESTRUCTW) {
   pickerImages_ = CreatePickerImages();
   if (!pickerImages_) return false;
   toolBar_ = CreateToolBar(hwnd_);
-  CreatePanels();
-  if (!toolBar_ || !bodyPanel_ || !pathPanel_ || !opponentEdit_ || !gameEdit_ || !editorEdit_ ||
-      !moduleListBox_)
-    return false;
-  modules_.Attach(moduleListBox_);
-
-  SetFontOfChildren(hwnd_, UiFont());
-  // WM_SETFONT measures the items anew, so their height comes after it.
-  ListBox_SetItemHeight(moduleListBox_, 0, kListItemHeight);
-
-  for (const PathRow& row : kPathRows) {
-    SetWindowTextW(PathEdit(row), platform::Utf8ToWide(row.defaultText).c_str());
-  }
-  focus_ = opponentEdit_;
-  Layout();
+  const std::optional<WindowBody> body = CreateWindowBody(hwnd_);
+  if (!toolBar_ || !body) return false;
+  body_ = *body;
+  modules_.Attach(body_.moduleList);
+  ApplyUiFont(hwnd_, body_);
+  ShowDefaultPaths(body_.pathPanel);
+  focus_ = PathEdit(body_.pathPanel, kPathRows[0]);
+  LayOut(hwnd_, toolBar_, body_);
 
   windowKeys_ = CreateShortcuts(false);
   moduleListKeys_ = CreateShortcuts(true);
@@ -162,51 +120,8 @@ bool MainWindow::OnCreate(HWND, LPCREATESTRUCTW) {
   return true;
 }
 
-void MainWindow::CreatePanels() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  // Controls that take the focus sit in panels; WS_EX_CONTROLPARENT lets Tab
-  // walk into them.
-  bodyPanel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, nullptr,
-                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, kToolBarHeight,
-                               project::kDefaultWidth, project::kDefaultHeight - kToolBarHeight,
-                               hwnd_, ChildId(IDC_BODY_PANEL), instance, nullptr);
-  if (!bodyPanel_) return;
-  pathPanel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, nullptr,
-                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | kPanelRaised, 0, 0,
-                               project::kDefaultWidth, kPathPanelHeight, bodyPanel_,
-                               ChildId(IDC_PATH_PANEL), instance, nullptr);
-  if (!pathPanel_) return;
-
-  const PathEdits edits = CreatePathRows(pathPanel_);
-  opponentEdit_ = edits[0];
-  gameEdit_ = edits[1];
-  editorEdit_ = edits[2];
-  moduleListBox_ = CreateWindowExW(
-      WS_EX_CLIENTEDGE, WC_LISTBOXW, nullptr,
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0,
-      kPathPanelHeight, project::kDefaultWidth,
-      project::kDefaultHeight - kToolBarHeight - kPathPanelHeight, bodyPanel_, ChildId(IDL_MODULES),
-      instance, nullptr);
-}
-
-void MainWindow::Layout() {
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
-  const int bodyHeight = std::max(0, height - kToolBarHeight);
-  // The toolbar and the path panel stretch with the width, the module list
-  // takes what is left;
-  // the pickers and edit fields keep their place and size.
-  MoveWindow(toolBar_, 0, 0, width, kToolBarHeight, TRUE);
-  MoveWindow(bodyPanel_, 0, kToolBarHeight, width, bodyHeight, TRUE);
-  MoveWindow(pathPanel_, 0, 0, width, kPathPanelHeight, TRUE);
-  MoveWindow(moduleListBox_, 0, kPathPanelHeight, width, std::max(0, bodyHeight - kPathPanelHeight),
-             TRUE);
-}
-
 void MainWindow::OnSize(HWND, UINT state, int, int) {
-  if (state != SIZE_MINIMIZED) Layout();
+  if (state != SIZE_MINIMIZED) LayOut(hwnd_, toolBar_, body_);
 }
 
 void MainWindow::OnCommand(int id, UINT code, HWND) {
@@ -234,25 +149,17 @@ void MainWindow::OnTimer(HWND, UINT id) {
 
 void MainWindow::OnDropFiles(HWND, HDROP drop) {
   const platform::UniqueDrop dropped(drop);
-  std::vector<std::wstring> paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-    std::wstring path(length + 1, L'\0');
-    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
-    paths.push_back(std::move(path));
-  }
-  DropFiles(paths);
+  DropFiles(DroppedPaths(drop));
 }
 
 void MainWindow::OnActivate(HWND, UINT state, HWND, BOOL minimized) {
-  // The focus comes back to the control that had it, the opponent
-  // colony's path the first time.
+  // The focus comes back to the control that had it, the top path field
+  // (the opponent colony's) the first time.
   if (state == WA_INACTIVE) {
     HWND focused = GetFocus();
     if (focused && IsChild(hwnd_, focused)) focus_ = focused;
   } else if (!minimized) {
-    SetFocus(focus_ && IsWindow(focus_) ? focus_ : opponentEdit_);
+    SetFocus(focus_ && IsWindow(focus_) ? focus_ : PathEdit(body_.pathPanel, kPathRows[0]));
   }
 }
 
@@ -268,71 +175,10 @@ void MainWindow::OnDestroy(HWND) {
 
 // --- project state ---------------------------------------------------------
 
-project::Geometry MainWindow::Geometry() const {
-  RECT rect;
-  GetWindowRect(hwnd_, &rect);
-  return project::Geometry{rect.bottom - rect.top, rect.right - rect.left, rect.left, rect.top};
-}
-
-void MainWindow::SetGeometryStepwise(const project::Geometry& wanted) {
-  // Each value takes effect before the next is read, as the window moves
-  // in four steps: height, width, left, top.
-  for (std::int32_t project::Geometry::*value :
-       {&project::Geometry::height, &project::Geometry::width, &project::Geometry::left,
-        &project::Geometry::top}) {
-    project::Geometry g = Geometry();
-    g.*value = wanted.*value;
-    SetWindowPos(hwnd_, nullptr, g.left, g.top, g.width, g.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
-
-void MainWindow::BringOnScreen() {
-  // A project saved on a monitor since unplugged: the player could not see
-  // the window or move it back. One that any monitor shows, even in part,
-  // stays exactly where the project puts it; the project file keeps its
-  // values until the player saves.
-  RECT rect;
-  GetWindowRect(hwnd_, &rect);
-  if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL)) return;
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  const RECT& area = monitor.rcWork;
-  const LONG width = std::min(rect.right - rect.left, area.right - area.left);
-  const LONG height = std::min(rect.bottom - rect.top, area.bottom - area.top);
-  const LONG left = std::clamp(rect.left, area.left, area.right - width);
-  const LONG top = std::clamp(rect.top, area.top, area.bottom - height);
-  SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HWND MainWindow::PathEdit(const PathRow& row) const { return GetDlgItem(pathPanel_, row.editId); }
-
-MainWindow::PathField MainWindow::ReadPathField(HWND edit) const {
-  PathField field;
-  field.text = WindowText(edit);
-  field.ansi = platform::WideToAnsi(field.text, &field.outsideCodePage);
-  const PathRow* row = PathRowOfEdit(GetDlgCtrlID(edit));
-  if (row && field.text == platform::Utf8ToWide(row->defaultText)) field.outsideCodePage = false;
-  return field;
-}
-
-std::optional<std::string> MainWindow::FieldPath(HWND edit) const {
-  PathField field = ReadPathField(edit);
-  if (field.outsideCodePage) {
-    ShowErrorBox(hwnd_, OutsideCodePageMessage(field.text));
-    return std::nullopt;
-  }
-  return std::move(field.ansi);
-}
-
 MainWindow::ReadState MainWindow::ReadProject() const {
   ReadState state;
-  state.data.geometry = Geometry();
-  for (const PathRow& row : kPathRows) {
-    PathField field = ReadPathField(PathEdit(row));
-    if (field.outsideCodePage && !state.refused) state.refused = std::move(field.text);
-    state.data.*row.field = std::move(field.ansi);
-  }
+  state.data.geometry = WindowGeometry(hwnd_);
+  state.refused = PathFields(body_.pathPanel).CopyTo(state.data);
   state.data.modules = project::Items(modules_);
   return state;
 }
@@ -351,9 +197,9 @@ platform::Status MainWindow::OpenProject(const std::string& path) {
   const platform::Result<project::ProjectData> data = session_.Open(path);
   if (!data) return data.error();
   ShowCaption();
-  SetGeometryStepwise(data->geometry);
-  BringOnScreen();
-  for (const PathRow& row : kPathRows) SetEditText(PathEdit(row), (*data).*row.field);
+  SetGeometryStepwise(hwnd_, data->geometry);
+  BringOnScreen(hwnd_);
+  for (const PathRow& row : kPathRows) ShowPath(body_.pathPanel, row, (*data).*row.field);
   modules_.AppendAll(data->modules);
   return platform::Ok{};
 }
@@ -370,29 +216,16 @@ std::optional<std::wstring> MainWindow::OpenFromCommandLine(const std::wstring& 
 }
 
 void MainWindow::DropFiles(const std::vector<std::wstring>& paths) {
-  std::vector<std::string> dropped;
-  for (const std::wstring& path : paths) {
-    // A dropped shortcut stands for its target, as one chosen in the
-    // module dialog does.
-    const std::wstring file = ResolveShortcut(path);
-    const std::optional<std::string> ansi = AnsiPathOrRefuse(hwnd_, file);
-    if (!ansi) return;
-    if (IsFolder(file)) {
-      ShowErrorBox(hwnd_,
-                   platform::Error{"Нельзя добавить в проект", *ansi, platform::reason::kIsFolder});
-      return;
-    }
-    dropped.push_back(*ansi);
+  const DropRequest request = ReadDrop(paths);
+  switch (request.act) {
+    case DropRequest::Act::kRefuse: ShowErrorBox(hwnd_, request.refusal); return;
+    case DropRequest::Act::kOpenProject: OpenProjectOrSay(request.paths.front()); return;
+    case DropRequest::Act::kAppendModules: modules_.AppendAll(request.paths); return;
   }
-  if (dropped.size() == 1 && IsProjectFile(platform::AnsiToWide(dropped.front()))) {
-    OpenProjectOrSay(dropped.front());
-    return;
-  }
-  modules_.AppendAll(dropped);
 }
 
 HACCEL MainWindow::Shortcuts() const {
-  return GetFocus() == moduleListBox_ ? moduleListKeys_.get() : windowKeys_.get();
+  return GetFocus() == body_.moduleList ? moduleListKeys_.get() : windowKeys_.get();
 }
 
 void MainWindow::OpenProjectOrSay(const std::string& path) {
@@ -402,7 +235,8 @@ void MainWindow::OpenProjectOrSay(const std::string& path) {
 }
 
 void MainWindow::StartEditor(const std::string& module, std::optional<std::int32_t> line) {
-  const std::optional<std::string> editorPath = FieldPath(editorEdit_);
+  const std::optional<std::string> editorPath =
+      PathFields(body_.pathPanel).PathOrRefuse(hwnd_, PathRowOf(&project::ProjectData::editor));
   if (!editorPath) return;
   const platform::Status opened =
       editor::OpenInEditor(platform::WindowIdOf(hwnd_), *editorPath, module, line);
@@ -451,9 +285,12 @@ void MainWindow::OnMoveDown() { project::MoveDown(modules_); }
 
 void MainWindow::OnGlueAndRun() {
   // The paths the game is given are looked at before anything is written.
-  const std::optional<std::string> opponent = FieldPath(opponentEdit_);
+  const PathFields fields(body_.pathPanel);
+  const std::optional<std::string> opponent =
+      fields.PathOrRefuse(hwnd_, PathRowOf(&project::ProjectData::opponent));
   if (!opponent) return;
-  const std::optional<std::string> game = FieldPath(gameEdit_);
+  const std::optional<std::string> game =
+      fields.PathOrRefuse(hwnd_, PathRowOf(&project::ProjectData::game));
   if (!game) return;
   const platform::Result<game::TimerChange> started =
       session_.GlueAndRun(project::Items(modules_),
@@ -523,7 +360,7 @@ void MainWindow::OnFindErrorLine() {
 
 void MainWindow::OnPickPath(const PathRow& row) {
   if (const auto path = ChooseOpen(hwnd_, row.dialog, row.fileName)) {
-    SetEditText(PathEdit(row), *path);
+    ShowPath(body_.pathPanel, row, *path);
   }
 }
 

@@ -3,7 +3,12 @@
 // controls for the whole run (its bounds, the three path fields and the
 // module list box; the project file is the session's, shown in the caption)
 // and answers each control's event with one handler that reads the controls,
-// calls the session or the core, and shows what comes back.
+// calls the session or the core, and shows what comes back. It routes the
+// messages and holds the handlers; the pieces live beside it: the controls
+// and their layout (window_layout.h), the toolbar and keys (tool_bar.h,
+// shortcut_keys.h, from the commands' table), the path fields (path_rows.h,
+// path_fields.h), where the window stands (placement.h) and what a drop
+// asks for (dropped_files.h).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -22,6 +27,7 @@
 #include "ui/list_box_module_list.h"
 #include "ui/path_rows.h"
 #include "ui/watcher_timer.h"
+#include "ui/window_layout.h"
 
 namespace ui {
 
@@ -44,7 +50,7 @@ class MainWindow final {
   HWND hwnd() const { return hwnd_; }
 
   // The project state as the project file stores it, the path fields read
-  // as ReadPathField reads them.
+  // as PathFields reads them.
   project::ProjectData Snapshot() const { return ReadProject().data; }
   // The caption's bytes: the project path, or project::kDefaultTitle.
   std::string Caption() const { return session_.Caption(); }
@@ -119,25 +125,6 @@ class MainWindow final {
   // it cannot be.
   void StartEditor(const std::string& module, std::optional<std::int32_t> line);
 
-  project::Geometry Geometry() const;
-  void SetGeometryStepwise(const project::Geometry& wanted);
-  // A window no monitor shows at all is moved onto the nearest monitor's
-  // work area, its size kept where that area holds it.
-  void BringOnScreen();
-  // A path field's text, read the one way the commands, Save and Snapshot
-  // read it: its ANSI code page bytes, and whether the player typed a
-  // character the code page cannot hold (the bytes then have '?' for it).
-  // The row's own default text was never typed and names no file: it is
-  // taken as it stands, whatever the code page makes of it.
-  struct PathField {
-    std::wstring text;
-    std::string ansi;
-    bool outsideCodePage = false;
-  };
-  PathField ReadPathField(HWND edit) const;
-  // A path field's text as the commands take it: nullopt, after the error
-  // box, when the code page cannot hold it.
-  std::optional<std::string> FieldPath(HWND edit) const;
   // The project state with the path fields read once each, from the top;
   // refused: the text of the first the code page cannot hold, if any.
   struct ReadState {
@@ -145,21 +132,12 @@ class MainWindow final {
     std::optional<std::wstring> refused;
   };
   ReadState ReadProject() const;
-  HWND PathEdit(const PathRow& row) const;
   // The caption shows the session's project file, or the default title.
   void ShowCaption();
 
-  void CreatePanels();
-  void Layout();
-
   HWND hwnd_ = nullptr;
   HWND toolBar_ = nullptr;
-  HWND bodyPanel_ = nullptr;  // everything below the toolbar
-  HWND pathPanel_ = nullptr;  // the three path rows
-  HWND opponentEdit_ = nullptr;
-  HWND gameEdit_ = nullptr;
-  HWND editorEdit_ = nullptr;
-  HWND moduleListBox_ = nullptr;
+  WindowBody body_{};     // the path rows and the module list, below the toolbar
   HWND focus_ = nullptr;  // the control that had the focus when the window was left
   platform::UniqueImageList pickerImages_;
   platform::UniqueAccelerators windowKeys_;      // anywhere in the window

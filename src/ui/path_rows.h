@@ -32,6 +32,8 @@ struct PathRow {
 
 // From the top.
 inline constexpr PathRow kPathRows[] = {
+    // "Колонния опонент", misspelt, as the tool has always shown it: players
+    // and their scripts know the hint by it. It stays as it is.
     {IDE_OPPONENT_PATH, IDB_PICK_OPPONENT, 3, L"Колонния опонент", kOpponentOpenDialog, L"*.col",
      project::kDefaultOpponent, &project::ProjectData::opponent},
     {IDE_GAME_PATH, IDB_PICK_GAME, 28, L"Найти Velmoran", kProgramOpenDialog, L"*.exe",
@@ -39,6 +41,15 @@ inline constexpr PathRow kPathRows[] = {
     {IDE_EDITOR_PATH, IDB_PICK_EDITOR, 52, L"Найти Far", kProgramOpenDialog, L"*.exe;*.lnk",
      project::kDefaultEditor, &project::ProjectData::editor},
 };
+
+// The row that fills field, found while compiling: a field no row fills
+// does not compile.
+consteval const PathRow& PathRowOf(std::string project::ProjectData::*field) {
+  for (const PathRow& row : kPathRows) {
+    if (row.field == field) return row;
+  }
+  throw "no path row fills this field";
+}
 
 // The row whose edit field, or whose picker, has this id; nullptr for none.
 const PathRow* PathRowOfEdit(int id);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,206 +43,208 @@ constexpr bool IsWellFormed(const PixelMap& map) {
   return true;
 }
 
-// A blank page with yellow rays
-constexpr PixelMap kNewPage = {{
-    "............a...",
-    ".kkkkkkkkka.a.a.",
-    ".kwwwwwwwwkyyy..",
-    ".kwwwwwwwaayyyaa",
-    ".kwwwwwwwwkyyy..",
-    ".kwwwwwwwwa.a.a.",
-    ".kwwwwwwwwk.a...",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kkkkkkkkkk.....",
-}};
+struct PictureRow {
+  Picture picture;
+  PixelMap pixels;
+};
 
-// A page of text with yellow rays
-constexpr PixelMap kTextPage = {{
-    "............a...",
-    ".kkkkkkkkka.a.a.",
-    ".kwwwwwwwwkyyy..",
-    ".kwwwwwwwaayyyaa",
-    ".kwdddddwwkyyy..",
-    ".kwwwwwwwwa.a.a.",
-    ".kwddddddwk.a...",
-    ".kwwwwwwwwk.....",
-    ".kwdddddwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwddddddwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwdddddwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kwwwwwwwwk.....",
-    ".kkkkkkkkkk.....",
-}};
+// The toolbar's pictures, one row each in the order of Picture, which
+// names them; the compiler checks the order and every pixel below.
+constexpr PictureRow kPictures[] = {
+    // A blank page with yellow rays
+    {Picture::kNewPage,
+     {{
+         "............a...",
+         ".kkkkkkkkka.a.a.",
+         ".kwwwwwwwwkyyy..",
+         ".kwwwwwwwaayyyaa",
+         ".kwwwwwwwwkyyy..",
+         ".kwwwwwwwwa.a.a.",
+         ".kwwwwwwwwk.a...",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kkkkkkkkkk.....",
+     }}},
+    // A page of text with yellow rays
+    {Picture::kTextPage,
+     {{
+         "............a...",
+         ".kkkkkkkkka.a.a.",
+         ".kwwwwwwwwkyyy..",
+         ".kwwwwwwwaayyyaa",
+         ".kwdddddwwkyyy..",
+         ".kwwwwwwwwa.a.a.",
+         ".kwddddddwk.a...",
+         ".kwwwwwwwwk.....",
+         ".kwdddddwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwddddddwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwdddddwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kwwwwwwwwk.....",
+         ".kkkkkkkkkk.....",
+     }}},
+    // A page of text, a red arrow bending down into a diskette
+    {Picture::kSaveToDiskette,
+     {{
+         "kkkkkkkk........",
+         "kwwwwwwk........",
+         "kwwwwwwkrrrrr...",
+         "kwddddwkrrrrr...",
+         "kwwwwwwk...rr...",
+         "kwdddwwk.rrrrrr.",
+         "kwwwwwwk..rrrr..",
+         "kwddddkkkkkrrkkk",
+         "kwwwwwknwwwwwwnk",
+         "kwwwwwknwwwwwwnk",
+         "kkkkkkknwwwwwwnk",
+         "......knnnnnnnnk",
+         "......knkkkkkknk",
+         "......knkgnggknk",
+         "......knkgnggknk",
+         "......kkkkkkkkkk",
+     }}},
+    // A blue arrow pointing right at a column of marks, a red plus
+    {Picture::kAddToList,
+     {{
+         "..r.............",
+         "..r.......kk....",
+         "rrrrr.....kk.ddd",
+         "..r.............",
+         "..r...b...kk....",
+         "......bb..kk.ddd",
+         "......bbb.......",
+         ".bbbbbbbb.kk....",
+         ".bbbbbbbb.kk.ddd",
+         "......bbb.......",
+         "......bb..kk....",
+         "......b...kk.ddd",
+         "................",
+         "..........kk....",
+         "..........kk.ddd",
+         "................",
+     }}},
+    // A blue arrow pointing left away from a column of marks, a red minus
+    {Picture::kRemoveFromList,
+     {{
+         "................",
+         "..........kk....",
+         "rrrrr.....kk.ddd",
+         "................",
+         "...b......kk....",
+         "..bb......kk.ddd",
+         ".bbb............",
+         ".bbbbbbbb.kk....",
+         ".bbbbbbbb.kk.ddd",
+         ".bbb............",
+         "..bb......kk....",
+         "...b......kk.ddd",
+         "................",
+         "..........kk....",
+         "..........kk.ddd",
+         "................",
+     }}},
+    // A red arrow up
+    {Picture::kArrowUp,
+     {{
+         ".......kk.......",
+         "......krrk......",
+         ".....krrrrk.....",
+         "....krrrrrrk....",
+         "...krrrrrrrrk...",
+         "..krrrrrrrrrrk..",
+         ".krrrrrrrrrrrrk.",
+         "krrrrrrrrrrrrrrk",
+         "kkkkkrrrrrrkkkkk",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         ".....kkkkkk.....",
+     }}},
+    // A red arrow down
+    {Picture::kArrowDown,
+     {{
+         ".....kkkkkk.....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "....krrrrrrk....",
+         "kkkkkrrrrrrkkkkk",
+         "krrrrrrrrrrrrrrk",
+         ".krrrrrrrrrrrrk.",
+         "..krrrrrrrrrrk..",
+         "...krrrrrrrrk...",
+         "....krrrrrrk....",
+         ".....krrrrk.....",
+         "......krrk......",
+         ".......kk.......",
+     }}},
+    // A shining light bulb
+    {Picture::kLightBulb,
+     {{
+         ".......oo.......",
+         "................",
+         "..o..........o..",
+         "...o..kkkk..o...",
+         ".....kyyyyk.....",
+         "....kyywyyyk....",
+         "....kywyyyyk....",
+         "oo..kyyyyyyk..oo",
+         "....kyyyyyyk....",
+         ".....kyyyyk.....",
+         "......kyyk......",
+         ".o....kddk....o.",
+         "......kggk......",
+         "......kddk......",
+         ".......kk.......",
+         "................",
+     }}},
+    // A hand pointing right
+    {Picture::kHandRight,
+     {{
+         "................",
+         "................",
+         "................",
+         "................",
+         "....kkkkk.......",
+         "kkkkswsssk......",
+         "wwwkssssssskkkkk",
+         "wwwksssssssssssk",
+         "wwwkssseskkkkkk.",
+         "wwwkssssseesk...",
+         "wwwksssskkkk....",
+         "wwwkssseessk....",
+         "kkkkssssskk.....",
+         "....kssssk......",
+         ".....kkkk.......",
+         "................",
+     }}},
+};
 
-// A page of text, a red arrow bending down into a diskette
-constexpr PixelMap kSaveToDiskette = {{
-    "kkkkkkkk........",
-    "kwwwwwwk........",
-    "kwwwwwwkrrrrr...",
-    "kwddddwkrrrrr...",
-    "kwwwwwwk...rr...",
-    "kwdddwwk.rrrrrr.",
-    "kwwwwwwk..rrrr..",
-    "kwddddkkkkkrrkkk",
-    "kwwwwwknwwwwwwnk",
-    "kwwwwwknwwwwwwnk",
-    "kkkkkkknwwwwwwnk",
-    "......knnnnnnnnk",
-    "......knkkkkkknk",
-    "......knkgnggknk",
-    "......knkgnggknk",
-    "......kkkkkkkkkk",
-}};
-
-// A blue arrow pointing right at a column of marks, a red plus
-constexpr PixelMap kAddToList = {{
-    "..r.............",
-    "..r.......kk....",
-    "rrrrr.....kk.ddd",
-    "..r.............",
-    "..r...b...kk....",
-    "......bb..kk.ddd",
-    "......bbb.......",
-    ".bbbbbbbb.kk....",
-    ".bbbbbbbb.kk.ddd",
-    "......bbb.......",
-    "......bb..kk....",
-    "......b...kk.ddd",
-    "................",
-    "..........kk....",
-    "..........kk.ddd",
-    "................",
-}};
-
-// A blue arrow pointing left away from a column of marks, a red minus
-constexpr PixelMap kRemoveFromList = {{
-    "................",
-    "..........kk....",
-    "rrrrr.....kk.ddd",
-    "................",
-    "...b......kk....",
-    "..bb......kk.ddd",
-    ".bbb............",
-    ".bbbbbbbb.kk....",
-    ".bbbbbbbb.kk.ddd",
-    ".bbb............",
-    "..bb......kk....",
-    "...b......kk.ddd",
-    "................",
-    "..........kk....",
-    "..........kk.ddd",
-    "................",
-}};
-
-// A red arrow up
-constexpr PixelMap kArrowUp = {{
-    ".......kk.......",
-    "......krrk......",
-    ".....krrrrk.....",
-    "....krrrrrrk....",
-    "...krrrrrrrrk...",
-    "..krrrrrrrrrrk..",
-    ".krrrrrrrrrrrrk.",
-    "krrrrrrrrrrrrrrk",
-    "kkkkkrrrrrrkkkkk",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    ".....kkkkkk.....",
-}};
-
-// A red arrow down
-constexpr PixelMap kArrowDown = {{
-    ".....kkkkkk.....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "....krrrrrrk....",
-    "kkkkkrrrrrrkkkkk",
-    "krrrrrrrrrrrrrrk",
-    ".krrrrrrrrrrrrk.",
-    "..krrrrrrrrrrk..",
-    "...krrrrrrrrk...",
-    "....krrrrrrk....",
-    ".....krrrrk.....",
-    "......krrk......",
-    ".......kk.......",
-}};
-
-// A shining light bulb
-constexpr PixelMap kLightBulb = {{
-    ".......oo.......",
-    "................",
-    "..o..........o..",
-    "...o..kkkk..o...",
-    ".....kyyyyk.....",
-    "....kyywyyyk....",
-    "....kywyyyyk....",
-    "oo..kyyyyyyk..oo",
-    "....kyyyyyyk....",
-    ".....kyyyyk.....",
-    "......kyyk......",
-    ".o....kddk....o.",
-    "......kggk......",
-    "......kddk......",
-    ".......kk.......",
-    "................",
-}};
-
-// A hand pointing right
-constexpr PixelMap kHandRight = {{
-    "................",
-    "................",
-    "................",
-    "................",
-    "....kkkkk.......",
-    "kkkkswsssk......",
-    "wwwkssssssskkkkk",
-    "wwwksssssssssssk",
-    "wwwkssseskkkkkk.",
-    "wwwkssssseesk...",
-    "wwwksssskkkk....",
-    "wwwkssseessk....",
-    "kkkkssssskk.....",
-    "....kssssk......",
-    ".....kkkk.......",
-    "................",
-}};
-
-static_assert(IsWellFormed(kNewPage) && IsWellFormed(kTextPage) && IsWellFormed(kSaveToDiskette) &&
-              IsWellFormed(kAddToList) && IsWellFormed(kRemoveFromList) && IsWellFormed(kArrowUp) &&
-              IsWellFormed(kArrowDown) && IsWellFormed(kLightBulb) && IsWellFormed(kHandRight));
-
-// The pixels of each toolbar picture; the compiler names a picture left
-// out here.
-const PixelMap* PixelsOf(Picture picture) {
-  switch (picture) {
-    case Picture::kNewPage: return &kNewPage;
-    case Picture::kTextPage: return &kTextPage;
-    case Picture::kSaveToDiskette: return &kSaveToDiskette;
-    case Picture::kAddToList: return &kAddToList;
-    case Picture::kRemoveFromList: return &kRemoveFromList;
-    case Picture::kArrowUp: return &kArrowUp;
-    case Picture::kArrowDown: return &kArrowDown;
-    case Picture::kLightBulb: return &kLightBulb;
-    case Picture::kHandRight: return &kHandRight;
-    case Picture::kNone: break;
+constexpr bool IsInOrderAndWellFormed() {
+  if (std::size(kPictures) != static_cast<std::size_t>(kToolBarPictureCount)) return false;
+  for (std::size_t i = 0; i < std::size(kPictures); ++i) {
+    if (kPictures[i].picture != static_cast<Picture>(i) || !IsWellFormed(kPictures[i].pixels))
+      return false;
   }
-  return nullptr;
+  return true;
+}
+static_assert(IsInOrderAndWellFormed());
+
+const PixelMap& PixelsOf(Picture picture) {
+  return kPictures[static_cast<std::size_t>(picture)].pixels;
 }
 
 struct Bitmaps {
@@ -323,7 +326,7 @@ platform::UniqueImageList CreateToolBarImages() {
   platform::UniqueImageList list = NewImageList(kToolBarPictureCount);
   if (!list) return {};
   for (int index = 0; index < kToolBarPictureCount; ++index) {
-    if (!AddPicture(list.get(), Rows(*PixelsOf(static_cast<Picture>(index))))) return {};
+    if (!AddPicture(list.get(), Rows(PixelsOf(static_cast<Picture>(index))))) return {};
   }
   return list;
 }
@@ -331,9 +334,8 @@ platform::UniqueImageList CreateToolBarImages() {
 platform::UniqueImageList CreatePickerImages() {
   platform::UniqueImageList list = NewImageList(2);
   if (!list) return {};
-  if (!AddPicture(list.get(), Rows(kHandRight)) ||
-      !AddPicture(list.get(), DisabledRows(kHandRight)))
-    return {};
+  const PixelMap& hand = PixelsOf(Picture::kHandRight);
+  if (!AddPicture(list.get(), Rows(hand)) || !AddPicture(list.get(), DisabledRows(hand))) return {};
   return list;
 }
 

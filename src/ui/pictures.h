@@ -11,9 +11,10 @@ namespace ui {
 
 inline constexpr int kPictureSize = 16;
 
-// The toolbar's pictures, named for what they show (pictures.cpp draws
-// each). The toolbar's image list holds them in this order, each once: a
-// picture's index there is its value.
+// The toolbar's pictures, named for what they show: the names of the one
+// table of pictures.cpp, which draws each in this order (the compiler
+// checks it). The toolbar's image list holds them in this order, each once:
+// a picture's index there is its value.
 enum class Picture {
   kNewPage,
   kTextPage,

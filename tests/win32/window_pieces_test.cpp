@@ -1,6 +1,7 @@
 // The pieces the main window is built from, each on a window of the test's
-// own: reading a control's text, a button's centred picture, the toolbar
-// and the path rows.
+// own: reading a control's text, a button's centred picture, the toolbar,
+// the path rows and their fields, and where a window lost off the screen
+// comes back.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,9 +14,14 @@
 
 #include "pixels.h"
 #include "ui/controls.h"
+#include "platform/encoding.h"
+#include "project/project_file.h"
+#include "project/project_state.h"
 #include "ui/ids.h"
+#include "ui/path_fields.h"
 #include "ui/path_rows.h"
 #include "ui/pictures.h"
+#include "ui/placement.h"
 #include "ui/shortcut_keys.h"
 #include "ui/tool_bar.h"
 
@@ -227,6 +233,58 @@ TEST_F(WindowPieces, PathRowsAreThreePickersEachBesideItsEditField) {
     GetWindowRect(edit, &editRect);
     EXPECT_LE(pickerRect.right, editRect.left);
     EXPECT_EQ(editRect.top, pickerRect.top + 1);
+  }
+}
+
+TEST_F(WindowPieces, PathFieldsAreReadAsTheCodePagesBytesAndTheDefaultIsNeverRefused) {
+  ASSERT_NE(ui::CreatePathRows(parent_)[0], nullptr);
+  ui::ShowDefaultPaths(parent_);
+  project::ProjectData read;
+  // The defaults stand as they are, whatever the code page makes of them.
+  EXPECT_EQ(ui::PathFields(parent_).CopyTo(read), std::nullopt);
+  EXPECT_EQ(read.opponent, platform::WideToAnsi(platform::Utf8ToWide(project::kDefaultOpponent)));
+  EXPECT_EQ(read.editor, platform::WideToAnsi(platform::Utf8ToWide(project::kDefaultEditor)));
+
+  // Of two fields the code page cannot hold, the first from the top is
+  // named; its bytes have '?' for what it cannot.
+  const ui::PathRow& game = ui::PathRowOf(&project::ProjectData::game);
+  const ui::PathRow& editor = ui::PathRowOf(&project::ProjectData::editor);
+  ui::ShowPath(parent_, ui::PathRowOf(&project::ProjectData::opponent), "C:\\war\\a b.col");
+  SetWindowTextW(ui::PathEdit(parent_, game), L"C:\\\u4e00.exe");
+  SetWindowTextW(ui::PathEdit(parent_, editor), L"C:\\\u4e8c.exe");
+  const ui::PathFields fields(parent_);
+  EXPECT_EQ(fields.CopyTo(read), std::optional<std::wstring>(L"C:\\\u4e00.exe"));
+  EXPECT_EQ(read.opponent, "C:\\war\\a b.col");
+  EXPECT_EQ(read.game, "C:\\?.exe");
+  EXPECT_EQ(fields.PathOrRefuse(parent_, ui::PathRowOf(&project::ProjectData::opponent)),
+            std::optional<std::string>("C:\\war\\a b.col"));
+}
+
+TEST(OntoWorkArea, KeepsTheSizeWhereTheAreaHoldsItAndMovesOnlyAsFarAsItMust) {
+  const RECT primary{0, 0, 1024, 738};     // a taskbar along the bottom
+  const RECT leftOfIt{-1280, 0, 0, 1024};  // a second monitor left of the primary
+  const struct {
+    const char* what;
+    RECT window, area, placed;
+  } cases[] = {
+      {"far down and to the right", {3000, 2000, 3326, 2480}, primary, {698, 258, 1024, 738}},
+      {"far up and to the left", {-5000, -5000, -4674, -4520}, primary, {0, 0, 326, 480}},
+      {"larger than the area", {5000, 5000, 9000, 8000}, primary, primary},
+      {"taller than the area only", {2000, 100, 2326, 2100}, primary, {698, 0, 1024, 738}},
+      {"beyond a monitor at negative coordinates",
+       {-3000, 100, -2674, 580},
+       leftOfIt,
+       {-1280, 100, -954, 580}},
+      {"below it, its top kept as far as the area allows",
+       {-600, 900, -274, 1380},
+       leftOfIt,
+       {-600, 544, -274, 1024}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RECT placed = ui::OntoWorkArea(c.window, c.area);
+    EXPECT_EQ((std::vector<LONG>{placed.left, placed.top, placed.right, placed.bottom}),
+              (std::vector<LONG>{c.placed.left, c.placed.top, c.placed.right, c.placed.bottom}));
   }
 }
 
