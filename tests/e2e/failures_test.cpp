@@ -57,6 +57,8 @@ class HeldByAnotherProgram {
     const std::wstring event = L"ColonyE2eHolder-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                std::to_wstring(++count);
     release_.reset(CreateEventW(nullptr, TRUE, FALSE, event.c_str()));
+    const platform::UniqueHandle heldSaid(
+        CreateEventW(nullptr, TRUE, FALSE, (event + L"-held").c_str()));
     std::wstring commandLine = L"\"" + testing_support::GivenWidePath("COLONY_FILE_HOLDER") +
                                L"\" \"" + file + L"\" " + sharing + L" --until " + event;
     STARTUPINFOW startup{};
@@ -68,13 +70,20 @@ class HeldByAnotherProgram {
     }
     process_.reset(info.hProcess);
     CloseHandle(info.hThread);
-    // Held: this program, which shares nothing, can no longer open it.
-    const bool held = WaitFor([&] {
-      const platform::UniqueHandle probe(CreateFileW(
-          file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-      return !probe && GetLastError() == ERROR_SHARING_VIOLATION;
-    });
-    EXPECT_TRUE(held) << "file-holder did not take " << Narrow(file);
+    // Held once file-holder says so (a look at the file meanwhile would
+    // itself keep file-holder out of it); then this program, which shares
+    // nothing, can no longer open it.
+    const HANDLE either[] = {heldSaid.get(), process_.get()};
+    const DWORD said =
+        WaitForMultipleObjects(2, either, FALSE, static_cast<DWORD>(kPatience.count()));
+    if (said != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "file-holder did not take " << Narrow(file);
+      return;
+    }
+    const platform::UniqueHandle probe(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(!probe && GetLastError() == ERROR_SHARING_VIOLATION)
+        << "file-holder said it holds " << Narrow(file) << ", but it can be opened";
   }
   ~HeldByAnotherProgram() { Release(); }
   HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;

@@ -5,9 +5,10 @@
 // Wine was seen, rarely and with both cores busy, to fail a start itself
 // with its own internal error (1359, ERROR_INTERNAL_ERROR) before the new
 // program ran a line: the same fault as Wine's failing starts that
-// tools/wine-run and tests/cli/cli_test.cmake make once more. Such a start
-// is made once more here, and says so on the standard error; Windows itself
-// never fails a start that way, so on Windows this is CreateProcessW.
+// tools/wine-run makes once more for a program started from a shell. Such a
+// start made from inside a test program is made once more here, and says so
+// on the standard error; Windows itself never fails a start that way, so on
+// Windows this is CreateProcessW.
 #include <windows.h>
 
 #include <string>
