@@ -3,7 +3,6 @@
 // opens that project as Open project would.
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <optional>
@@ -70,13 +69,11 @@ int Run(HINSTANCE instance, int showCommand) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // The shell link object that resolves chosen shortcuts is a COM object.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  int result = 1;
+  const platform::ComApartment com;
   try {
-    result = Run(instance, showCommand);
+    return Run(instance, showCommand);
   } catch (...) {
     ui::ShowErrorBox(nullptr, std::current_exception());
   }
-  if (SUCCEEDED(com)) CoUninitialize();
-  return result;
+  return 1;
 }

@@ -14,15 +14,18 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <objbase.h>
 
 #include "editor/launcher.h"
 #include "platform/encoding.h"
 #include "platform/full_path.h"
+#include "platform/owners_win32.h"
 #endif
 
 namespace cli {
 namespace {
+
+// Each command: its work on the project loaded, then its run, which reads
+// its arguments and opens the project with that work.
 
 int Show(session::Session&, const project::ProjectData& data, const Request& request) {
   const auto& g = data.geometry;
@@ -38,18 +41,15 @@ int Show(session::Session&, const project::ProjectData& data, const Request& req
   return Answer(out);
 }
 
+int ShowCommand(const Arguments& args) { return Reader(args).Count(1).Open(Show); }
+
 int Glue(session::Session& session, const project::ProjectData& data, const Request&) {
   auto glued = session.Glue(data.modules);
   if (!glued) return Fail(glued.error());
   return Answer(Path(*glued) + "\n");
 }
 
-std::optional<int> ReadLine(const Arguments& args, Request& request) {
-  const std::optional<std::int32_t> line = colony::ParseLineNumber(args[2]);
-  if (!line) return Usage(platform::WithFullStop(colony::InvalidIntegerMessage(Path(args[2]))));
-  request.line = *line;
-  return std::nullopt;
-}
+int GlueCommand(const Arguments& args) { return Reader(args).Count(1).AsOpened().Open(Glue); }
 
 // The line followed as the window follows it, and said on stderr as the
 // window would say it: a line that moved (where from), what the window would
@@ -97,19 +97,11 @@ int Locate(session::Session& session, const project::ProjectData& data, const Re
   return Answer(Said(std::get<colony::Location>(found)));
 }
 
-#ifdef _WIN32
-// Whole seconds, decimal digits only, up to the int32 range.
-std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > INT32_MAX) return std::nullopt;
-  return std::chrono::seconds(value);
+int LocateCommand(const Arguments& args) {
+  return Reader(args).Count(2).AsOpened().Line(2).Open(Locate);
 }
 
+#ifdef _WIN32
 // The full path of a path as typed, taken from the current folder, in the
 // ANSI code page; nullopt when the system cannot make one or the code page
 // cannot hold it.
@@ -118,43 +110,7 @@ std::optional<std::string> FullPathOf(const std::string& ansi) {
   if (full.empty()) return std::nullopt;
   return platform::WideToAnsiExact(full);
 }
-#endif
 
-// run PROJECT [--wait SECONDS], the option before or after the project.
-std::optional<int> ReadRun(const Arguments& args, Request& request) {
-#ifndef _WIN32
-  (void)args;
-  (void)request;
-  WriteErr("colony: команда run запускает игру и работает только в Windows\n");
-  return 2;
-#else
-  std::optional<std::string> project;
-  std::optional<std::chrono::seconds> wait;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--wait") {
-      if (wait) return Usage("--wait указан дважды");
-      if (i + 1 == args.size()) return Usage("после --wait нужно число секунд");
-      wait = ParseSeconds(args[++i]);
-      if (!wait)
-        return Usage("неверное значение --wait: " + Path(args[i]) +
-                     " (нужно целое число секунд, 0 — ждать без конца)");
-    } else if (arg.starts_with("--")) {
-      return Usage("неизвестный ключ " + Path(std::string(arg)));
-    } else if (project) {
-      return Usage("лишний аргумент " + Path(std::string(arg)));
-    } else {
-      project = std::string(arg);
-    }
-  }
-  if (!project) return Usage("не указан проект");
-  request.project = *project;
-  if (wait) request.wait = *wait;
-  return std::nullopt;
-#endif
-}
-
-#ifdef _WIN32
 int RunGame(session::Session& session, const project::ProjectData& data, const Request& request) {
   // The game gets the colony by its full path, as from the window (whose
   // caption always holds the project's full path): a game that changes to
@@ -193,23 +149,17 @@ int RunGame(session::Session& session, const project::ProjectData& data, const R
   }
   return Answer(Path(ran->colony) + "\n");
 }
-#else
-constexpr auto RunGame = nullptr;  // ReadRun refuses it first
-#endif
 
-// edit PROJECT LINE: on Windows only, as run.
-std::optional<int> ReadEdit(const Arguments& args, Request& request) {
-#ifndef _WIN32
-  (void)args;
-  (void)request;
-  WriteErr("colony: команда edit запускает редактор и работает только в Windows\n");
-  return 2;
-#else
-  if (args.size() != 3) return Usage("неверное число аргументов для edit");
-  request.project = args[1];
-  return std::nullopt;
-#endif
+// run PROJECT [--wait SECONDS], the option before or after the project.
+int RunCommand(const Arguments& args) {
+  return Reader(args).ProjectAndWait().AsOpened().Open(RunGame);
 }
+#else
+int RunCommand(const Arguments&) {
+  WriteErr("colony: команда run запускает игру и работает только в Windows\n");
+  return 2;
+}
+#endif
 
 #ifdef _WIN32
 // Find error line from a console: the line followed, what the window would
@@ -220,37 +170,49 @@ int Edit(session::Session& session, const project::ProjectData& data, const Requ
   const colony::Location& where = std::get<colony::Location>(found);
   // The shortcut is read, and the shell may hand the start to an
   // extension, through COM, as in the window.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const platform::Status opened =
-      editor::OpenInEditor(platform::kNoWindow, data.editor, where.module, where.line);
-  if (SUCCEEDED(com)) CoUninitialize();
+  const platform::Status opened = [&] {
+    const platform::ComApartment com;
+    return editor::OpenInEditor(platform::kNoWindow, data.editor, where.module, where.line);
+  }();
   if (!opened) return Fail(opened.error());
   return Answer(Said(where));
 }
+
+// edit PROJECT LINE: on Windows only, as run.
+int EditCommand(const Arguments& args) {
+  return Reader(args).Count(2).AsOpened().Line(2).Open(Edit);
+}
 #else
-constexpr auto Edit = nullptr;  // ReadEdit refuses it first
+int EditCommand(const Arguments&) {
+  WriteErr("colony: команда edit запускает редактор и работает только в Windows\n");
+  return 2;
+}
 #endif
 
 constexpr Command kCommands[] = {
-    {"show", 1,
-     "  colony show ПРОЕКТ.txp          показать проект: окно, пути, модули по порядку\n",
-     Naming::kAsTyped, nullptr, nullptr, Show},
-    {"glue", 1,
-     "  colony glue ПРОЕКТ.txp          склеить модули в колонию (.txc рядом с проектом)\n",
-     Naming::kAsOpened, nullptr, nullptr, Glue},
-    {"locate", 2,
-     "  colony locate ПРОЕКТ.txp СТРОКА  модуль и строка в нём для строки склеенной колонии\n",
-     Naming::kAsOpened, nullptr, ReadLine, Locate},
-    {"edit", kReadsItsOwn,
-     "  colony edit ПРОЕКТ.txp СТРОКА    открыть в редакторе проекта модуль на этой строке\n"
-     "                                  склеенной колонии, напечатать модуль и строку (только\n"
-     "                                  в Windows)\n",
-     Naming::kAsOpened, ReadEdit, ReadLine, Edit},
-    {"run", kReadsItsOwn,
-     "  colony run ПРОЕКТ.txp [--wait СЕКУНДЫ]\n"
-     "                                  склеить, запустить игру и дождаться её окна (только\n"
-     "                                  в Windows); ждать 60 с, 0 — без конца\n",
-     Naming::kAsOpened, ReadRun, nullptr, RunGame},
+    {.name = "show",
+     .usage = "  colony show ПРОЕКТ.txp          показать проект: окно, пути, модули по порядку\n",
+     .run = ShowCommand},
+    {.name = "glue",
+     .usage =
+         "  colony glue ПРОЕКТ.txp          склеить модули в колонию (.txc рядом с проектом)\n",
+     .run = GlueCommand},
+    {.name = "locate",
+     .usage =
+         "  colony locate ПРОЕКТ.txp СТРОКА  модуль и строка в нём для строки склеенной колонии\n",
+     .run = LocateCommand},
+    {.name = "edit",
+     .usage =
+         "  colony edit ПРОЕКТ.txp СТРОКА    открыть в редакторе проекта модуль на этой строке\n"
+         "                                  склеенной колонии, напечатать модуль и строку (только\n"
+         "                                  в Windows)\n",
+     .run = EditCommand},
+    {.name = "run",
+     .usage =
+         "  colony run ПРОЕКТ.txp [--wait СЕКУНДЫ]\n"
+         "                                  склеить, запустить игру и дождаться её окна (только\n"
+         "                                  в Windows); ждать 60 с, 0 — без конца\n",
+     .run = RunCommand},
 };
 
 }  // namespace

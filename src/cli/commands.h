@@ -1,57 +1,22 @@
 #pragma once
-// colony's commands, each a row of one table: its name, how its arguments
-// are read, its lines of the usage text, how it takes the project's path,
-// and its work on the project loaded. The usage text is made from the
-// table; main.cpp reads the command line, loads the project once and calls
-// the row's work.
-#include <chrono>
-#include <cstdint>
-#include <optional>
+// colony's commands, each a row of one table as git's: its name, its lines
+// of the usage text, and its run, which reads its own arguments (through
+// the Reader, reader.h) and does its work. The usage text is made from the
+// table; main.cpp finds the row by the command's name and calls its run.
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "project/project_file.h"
-#include "session/session.h"
+#include "cli/reader.h"
 
 namespace cli {
 
-// The arguments of the command line without the program's name: ANSI code
-// page bytes on Windows, the bytes as given elsewhere.
-using Arguments = std::vector<std::string>;
-
-// What a command is given once its arguments are read.
-struct Request {
-  std::string project;            // as typed, then as the command names it
-  std::int32_t line = 0;          // locate, edit
-  std::chrono::seconds wait{60};  // run: how long to wait for the game's window
-};
-
-// How a command takes the project's path.
-enum class Naming {
-  kAsTyped,   // as it stands
-  kAsOpened,  // with the file name the system opens (ProjectPath)
-};
-
-// A command's argument count when it reads its arguments itself.
-constexpr int kReadsItsOwn = -1;
-
-// A command: a row of the table. It gets the project loaded, and the
-// session the project is loaded in.
 struct Command {
   std::string_view name;
-  // The arguments after the name (the project first), or kReadsItsOwn.
-  int arguments;
   // Its lines of the usage text.
   std::string_view usage;
-  Naming naming;
-  // kReadsItsOwn: reads the arguments into the request. nullopt to go on,
-  // else the exit code, after saying why.
-  std::optional<int> (*read)(const Arguments&, Request&);
-  // Reads the rest once the project is named, before it is opened; as read.
-  std::optional<int> (*check)(const Arguments&, Request&);
-  int (*work)(session::Session&, const project::ProjectData&, const Request&);
+  // Given the arguments from the command's name on; the exit code.
+  int (*run)(const Arguments& args);
 };
 
 // The table, in the order the usage lists the commands.

@@ -16,97 +16,18 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/reasons.h"
-#include "project/project_file.h"
-#include "session/session.h"
 #include "colony_version.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#include <objbase.h>
 
-#include "platform/desktop_win32.h"
 #include "platform/encoding.h"
-#include "platform/full_path.h"
 #else
 #include <fcntl.h>
 #endif
 
 namespace cli {
 namespace {
-
-#ifdef _WIN32
-// The shell may hand the start to an extension, which is a COM object; the
-// window has COM for the same reason.
-class ComShellLauncher final : public session::Launcher {
- public:
-  platform::Result<std::unique_ptr<platform::Process>> Launch(
-      platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
-      const std::string& opponentPath) override {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    auto launched = session::ShellLauncher().Launch(owner, gamePath, colonyPath, opponentPath);
-    if (SUCCEEDED(com)) CoUninitialize();
-    return launched;
-  }
-};
-#endif
-
-// The project as glue, locate and run take it: the path as typed, with the
-// file name the system opens. Windows drops trailing dots and spaces from
-// a name ("p.txp." opens p.txp), so the colony is named from the name of
-// the project's full path (p.txc), as the window names it from its
-// caption; elsewhere names are taken as they are. nullopt, after saying
-// why, when that name does not fit the code page.
-std::optional<std::string> ProjectPath(const std::string& typed) {
-#ifdef _WIN32
-  const std::wstring full = platform::FullPath(platform::AnsiToWide(typed));
-  const std::size_t name = full.find_last_of(L"\\/");
-  const std::size_t typedName = typed.find_last_of("\\/:");
-  const std::string_view last =
-      std::string_view(typed).substr(typedName == std::string::npos ? 0 : typedName + 1);
-  if (last.empty() || last == "." || last == ".." || full.empty() || name == std::wstring::npos ||
-      name + 1 == full.size())
-    return typed;
-  const std::optional<std::string> fullName = platform::WideToAnsiExact(full.substr(name + 1));
-  if (!fullName) {
-    WriteErr("colony: " + platform::OutsideCodePageMessage(platform::WideToUtf8(full)) + "\n");
-    return std::nullopt;
-  }
-  return typed.substr(0, typedName == std::string::npos ? 0 : typedName + 1) + *fullName;
-#else
-  return typed;
-#endif
-}
-
-// The command's arguments read, its project named and loaded once, then its
-// work.
-int Perform(const Command& command, const Arguments& args) {
-  Request request;
-  if (command.arguments == kReadsItsOwn) {
-    if (const std::optional<int> refused = command.read(args, request)) return *refused;
-  } else {
-    if (args.size() != static_cast<std::size_t>(command.arguments) + 1)
-      return Usage("неверное число аргументов для " + std::string(command.name));
-    request.project = args[1];
-  }
-  if (command.naming == Naming::kAsOpened) {
-    const std::optional<std::string> path = ProjectPath(request.project);
-    if (!path) return 1;
-    request.project = *path;
-  }
-  if (command.check) {
-    if (const std::optional<int> refused = command.check(args, request)) return *refused;
-  }
-#ifdef _WIN32
-  platform::Win32Desktop desktop;
-  ComShellLauncher launcher;
-  session::Session session(desktop, launcher);
-#else
-  session::Session session;
-#endif
-  const platform::Result<project::ProjectData> data = session.Open(request.project);
-  if (!data) return Fail(data.error());
-  return command.work(session, *data, request);
-}
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
@@ -119,16 +40,16 @@ int Run(const Arguments& args) {
     return Answer("colony " COLONY_PROJECT_VERSION "\n");
   if (args.empty()) return Usage("не указана команда");
   for (const Command& command : Commands()) {
-    if (args[0] == command.name) return Perform(command, args);
+    if (args[0] == command.name) return command.run(args);
   }
   return Usage("неизвестная команда " + Path(args[0]));
 }
 
 // Whatever goes wrong ends in one line and exit 1, never in an abort.
-template <typename Work>
-int Guarded(Work work) {
+template <typename Task>
+int Guarded(Task task) {
   try {
-    return work();
+    return task();
   } catch (const std::bad_alloc&) {
     return Fail(platform::Error{"Работа не сделана", "", platform::reason::kOutOfMemory});
   } catch (const std::exception& e) {

@@ -10,11 +10,13 @@
 //   WindowDc       a window's DC got with GetDC (ReleaseDC)
 //   Selected       an object selected into a DC for a while (SelectObject)
 //   ComPtr<T>      a COM interface pointer (Release)
+//   ComApartment   COM on this thread while it lives (CoUninitialize)
 //
 // All are move-only. get() lends the raw value; release() gives it away,
 // after which the owner holds nothing; reset() releases and takes another.
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 #include <unknwn.h>
 
@@ -148,6 +150,27 @@ class ComPtr {
 
  private:
   T* p_ = nullptr;
+};
+
+// COM on this thread while this lives, in the single-threaded apartment the
+// shell's objects want (the shell link that reads a shortcut, an extension
+// the shell hands a start to). A thread COM refuses, one already in another
+// apartment, is left as it was, and the calls go on without.
+class ComApartment {
+ public:
+  ComApartment() noexcept {
+    const HRESULT entered =
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    entered_ = SUCCEEDED(entered);
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment() {
+    if (entered_) CoUninitialize();
+  }
+
+ private:
+  bool entered_ = false;
 };
 
 }  // namespace platform

@@ -10,19 +10,14 @@
 namespace testing_support {
 
 bool MakeShortcut(const std::wstring& path, const std::wstring& target) {
-  const HRESULT com = CoInitialize(nullptr);
-  bool saved = false;
-  {
-    platform::ComPtr<IShellLinkW> link;
-    platform::ComPtr<IPersistFile> file;
-    saved = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IShellLinkW, link.put())) &&
-            SUCCEEDED(link->SetPath(target.c_str())) &&
-            SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.put())) &&
-            SUCCEEDED(file->Save(path.c_str(), TRUE));
-  }
-  if (SUCCEEDED(com)) CoUninitialize();
-  return saved;
+  const platform::ComApartment com;
+  platform::ComPtr<IShellLinkW> link;
+  platform::ComPtr<IPersistFile> file;
+  return SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                    link.put())) &&
+         SUCCEEDED(link->SetPath(target.c_str())) &&
+         SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.put())) &&
+         SUCCEEDED(file->Save(path.c_str(), TRUE));
 }
 
 }  // namespace testing_support
