@@ -13,6 +13,7 @@ colony_packages=(
   locales
   shellcheck  # tools/check-code holds the shell scripts to it
   zip  # the release ZIPs, the same bytes from the same commit (cmake/reproducible_zip.cmake)
+  git  # ./test builds the release again from a clone; its time stamps are the last commit's
 )
 
 colony_install_deps() {
