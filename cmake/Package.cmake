@@ -1,7 +1,7 @@
 # The release package: a ZIP that holds the two programs, the Russian user
 # guide and the licence, named ColonyGlue-<version>-win32.zip (i686) or -win64.zip
 # (x86_64), with its SHA-256 checksum beside it. Made by the package presets
-# (cmake --workflow --preset release-win32, release-win64); see docs/DEVELOPING.md.
+# (cmake --workflow --preset release-win32, release-win64); see docs/RELEASES.md.
 
 # The texts as Notepad on any Windows reads them: CR LF and a byte order
 # mark, made from the repository's UTF-8, LF copies at build time.
