@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "colony/glue_record.h"
 #include "platform/file.h"
 #include "platform/reasons.h"
 #include "project/module_file.h"
@@ -22,6 +23,27 @@ platform::Error CannotWrite(const platform::Error& e) {
   platform::Error told = e.As(kCannotWrite);
   if (told.reason == platform::reason::kBusy) told.reason += kCloseTheGame;
   return told;
+}
+
+// Leaves the record of what was glued where beside the colony. The colony
+// is what the game needs: a record that cannot be made costs the lookups
+// their precision, never the glue. One left by an earlier glue describes
+// another colony file and is not used.
+void Record(const GluedList& made) {
+  GlueRecord record;
+  {
+    auto colony = platform::File::OpenReadShared(made.colony);
+    if (!colony) return;
+    record.colonyId = colony->id();
+    record.colonyModified = colony->modified();
+    record.colonyBytes = colony->size();
+    for (std::size_t i = 0; i < made.modules.size(); ++i)
+      record.modules.push_back({made.modules[i], made.sizes[i]});
+    // A module that changed size while it was copied gave other bytes than
+    // its size said: such a record would mislead, and none is left.
+    if (!record.Describes(*colony)) return;
+  }
+  (void)WriteRecord(made.colony, record);
 }
 
 }  // namespace
@@ -75,9 +97,8 @@ platform::Result<GluedList> GlueList(const std::string& projectPath,
   if (auto committed = out->Commit(platform::AtomicFile::Durability::kDerived); !committed)
     return CannotWrite(committed.error());
   // Looked at after the move: the colony's file as it now stands.
-  GluedList made{glued, modules, std::move(sizes), {}, {}};
-  if (const auto id = platform::IdOf(glued)) made.id = *id;
-  if (const auto changed = platform::ChangedTimeOf(glued)) made.changed = *changed;
+  GluedList made{glued, modules, std::move(sizes)};
+  Record(made);
   return made;
 }
 

@@ -24,19 +24,16 @@ std::string GluedColonyPath(const std::string& projectPath);
 platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules);
 
-// What a glue made, as the one who glued knows it: the colony, the list it
-// was glued from with the bytes each module gave (its size when opened),
-// and the colony's file as the glue left it, to tell whether it is still
-// that file (no later glue made it again).
+// What a glue made: the colony, the list it was glued from and the bytes
+// each module gave (its size when opened).
 struct GluedList {
   std::string colony;
   std::vector<std::string> modules;
   std::vector<std::uint64_t> sizes;
-  platform::FileId id;
-  platform::FileTime changed;
 };
 
-// Glue, and what it made.
+// Glue, and what it made. Beside the colony the glue leaves the record of
+// it (glue_record.h), when it can.
 platform::Result<GluedList> GlueList(const std::string& projectPath,
                                      const std::vector<std::string>& modules);
 

@@ -23,7 +23,9 @@ class Aligner {
  public:
   Aligner(const std::vector<std::string_view>& oldLines,
           const std::vector<std::string_view>& newLines)
-      : match_(oldLines.size(), kUnmatched), taken_(newLines.size(), false) {
+      : match_(oldLines.size(), kUnmatched),
+        taken_(newLines.size(), false),
+        uncompared_(oldLines.size(), false) {
     // Each distinct line once, as a small number: from here on lines are
     // compared as numbers.
     std::unordered_map<std::string_view, std::uint32_t> ids;
@@ -51,6 +53,17 @@ class Aligner {
     }
     FindMovedLines();
     return std::move(match_);
+  }
+
+  Alignment RunFully(bool edgesAnchor) {
+    Alignment out;
+    out.match = Run();
+    match_ = out.match;  // Run hands its result on; the marks below read it
+    out.uncompared.assign(match_.size(), false);
+    for (std::size_t i = 0; i < match_.size(); ++i)
+      out.uncompared[i] = uncompared_[i] && match_[i] == kUnmatched;
+    out.lookAlike = LookAlikes(edgesAnchor);
+    return out;
   }
 
  private:
@@ -93,7 +106,7 @@ class Aligner {
     if (anchors.empty()) {
       // Every line of one side not matched on the other is an edit: too
       // few lines in common, and no script is short enough to look for.
-      if ((r.a1 - r.a0) + (r.b1 - r.b0) - 2 * common <= kMostEdits) ShortestEdits(r);
+      if ((r.a1 - r.a0) + (r.b1 - r.b0) - 2 * common > kMostEdits || !ShortestEdits(r)) GiveUp(r);
       return;
     }
     Index a = r.a0, b = r.b0;
@@ -163,9 +176,9 @@ class Aligner {
 
   // Myers' greedy shortest edit script over the stretch, its path traced
   // back through the furthest points kept per number of edits; the lines
-  // its diagonals pass are matched. Given up (nothing matched) when it
-  // would take too many edits or steps.
-  void ShortestEdits(const Range& r) {
+  // its diagonals pass are matched. Given up (nothing matched, false) when
+  // it would take too many edits or steps.
+  bool ShortestEdits(const Range& r) {
     const Index n = r.a1 - r.a0, m = r.b1 - r.b0;
     const Index most = std::min(n + m, kMostEdits);
     const Index offset = most + 1;
@@ -190,12 +203,54 @@ class Aligner {
         if (x >= n && y >= m) {
           Keep(trace, v, offset, d);
           TraceBack(r, trace);
-          return;
+          return true;
         }
       }
-      if (steps > kMostSteps) return;
+      if (steps > kMostSteps) return false;
       Keep(trace, v, offset, d);
     }
+    return false;
+  }
+
+  // A stretch left unaligned: its old lines were never compared.
+  void GiveUp(const Range& r) {
+    for (Index i = r.a0; i < r.a1; ++i) uncompared_[static_cast<std::size_t>(i)] = true;
+  }
+
+  // Matched lines paired only through look-alikes (Alignment::lookAlike).
+  std::vector<bool> LookAlikes(bool edgesAnchor) {
+    NewCount();
+    for (Index i = 0; i < Size(a_); ++i) {
+      Touch(A(i));
+      ++countA_[A(i)];
+    }
+    for (Index j = 0; j < Size(b_); ++j) {
+      Touch(B(j));
+      ++countB_[B(j)];
+    }
+    auto unique = [&](Index i) { return countA_[A(i)] == 1 && countB_[A(i)] == 1; };
+    std::vector<bool> out(match_.size(), false);
+    Index i = 0;
+    while (i < Size(a_)) {
+      if (match_[static_cast<std::size_t>(i)] == kUnmatched) {
+        ++i;
+        continue;
+      }
+      // The run in step from i.
+      Index end = i + 1;
+      while (end < Size(a_) && match_[static_cast<std::size_t>(end)] != kUnmatched &&
+             match_[static_cast<std::size_t>(end)] == match_[static_cast<std::size_t>(end - 1)] + 1)
+        ++end;
+      const Index first = match_[static_cast<std::size_t>(i)];
+      const Index last = match_[static_cast<std::size_t>(end - 1)];
+      bool anchored =
+          edgesAnchor && ((i == 0 && first == 0) || (end == Size(a_) && last == Size(b_) - 1));
+      for (Index k = i; k < end && !anchored; ++k) anchored = unique(k);
+      if (!anchored)
+        for (Index k = i; k < end; ++k) out[static_cast<std::size_t>(k)] = !unique(k);
+      i = end;
+    }
+    return out;
   }
 
   // The furthest points on diagonals -d..d, kept for the trace back.
@@ -269,6 +324,7 @@ class Aligner {
   std::vector<std::uint32_t> a_, b_;
   std::vector<Index> match_;
   std::vector<bool> taken_;
+  std::vector<bool> uncompared_;
   std::uint32_t generation_ = 0;
   std::vector<std::uint32_t> stamp_, countA_, countB_;
   std::vector<Index> atB_;
@@ -279,6 +335,11 @@ class Aligner {
 std::vector<std::int64_t> AlignLines(const std::vector<std::string_view>& oldLines,
                                      const std::vector<std::string_view>& newLines) {
   return Aligner(oldLines, newLines).Run();
+}
+
+Alignment AlignLinesFully(const std::vector<std::string_view>& oldLines,
+                          const std::vector<std::string_view>& newLines, bool edgesAnchor) {
+  return Aligner(oldLines, newLines).RunFully(edgesAnchor);
 }
 
 }  // namespace colony

@@ -28,4 +28,21 @@ inline constexpr std::int64_t kUnmatched = -1;
 std::vector<std::int64_t> AlignLines(const std::vector<std::string_view>& oldLines,
                                      const std::vector<std::string_view>& newLines);
 
+// The same, with how sure each answer is.
+struct Alignment {
+  std::vector<std::int64_t> match;
+  // An old line left unmatched in a stretch whose shortest edit script was
+  // given up on: it was never compared, so nothing says it was edited.
+  std::vector<bool> uncompared;
+  // A matched old line whose text occurs more than once on a side, in a
+  // run of lines matched in step (old i+d to new j+d) that holds no line
+  // occurring once on each side: only look-alike lines pair it, and a
+  // look-alike elsewhere may be the line it really is. With edgesAnchor, a
+  // run that begins both texts or ends both is anchored by that edge (the
+  // texts are one module then and now, which begins and ends where it did).
+  std::vector<bool> lookAlike;
+};
+Alignment AlignLinesFully(const std::vector<std::string_view>& oldLines,
+                          const std::vector<std::string_view>& newLines, bool edgesAnchor);
+
 }  // namespace colony

@@ -8,18 +8,15 @@
 #include <string_view>
 #include <utility>
 
+#include "colony/glue_record.h"
 #include "colony/line_alignment.h"
+#include "colony/recorded_follow.h"
 #include "platform/file.h"
 #include "platform/reasons.h"
 #include "project/module_file.h"
 
 namespace colony {
 namespace {
-
-// Past the first difference, the bytes are kept this far past the last
-// difference seen.
-constexpr std::uint64_t kKeptPast = 64 * 1024;
-std::uint64_t keptPast = kKeptPast;
 
 // The carriage returns at the start of chunk, up to the wanted-th: how many
 // there are, and the bytes they were counted in (up to and with the
@@ -115,17 +112,14 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-bool Listed(const std::vector<std::string>& list, const std::string& path) {
-  return std::find(list.begin(), list.end(), path) != list.end();
-}
-
-// Follows one line: the walk while the bytes agree, then the alignment of
-// what differs. See FollowLine.
+// Follows one line through the whole colony, when no record of its glue
+// tells which module each line came from: the walk while the bytes agree,
+// then the alignment of what differs. See FollowLine.
 class Follower {
  public:
   Follower(const std::string& colonyPath, const std::vector<std::string>& modules,
-           std::int32_t line, const GluedList* glued)
-      : modules_(modules), line_(line), glued_(glued) {
+           std::int32_t line, const FollowOptions& options)
+      : modules_(modules), line_(line), options_(options) {
     out_.line = line;
     out_.colony = colonyPath;
   }
@@ -142,9 +136,12 @@ class Follower {
           missing ? "" : why);
     }
     colony_ = std::move(*opened);
+    if (options_.useRecord) {
+      if (const std::optional<GlueRecord> record = ReadRecord(out_.colony, colony_))
+        return detail::FollowRecorded(colony_, *record, modules_, out_);
+    }
     buffer_.reset(static_cast<char*>(
         ::operator new[](platform::ChunkReader::kBufferBytes, kBufferAlignment)));
-    KnowTheGlue();
     return Walk();
   }
 
@@ -168,22 +165,6 @@ class Follower {
     return out_;
   }
 
-  // The list glued is of use while the colony is the file that glue made.
-  void KnowTheGlue() {
-    if (!glued_) return;
-    const std::uint64_t bytes =
-        std::accumulate(glued_->sizes.begin(), glued_->sizes.end(), std::uint64_t{0});
-    if (glued_->modules.empty() || glued_->sizes.size() != glued_->modules.size() ||
-        glued_->colony != out_.colony || glued_->id != colony_.id() ||
-        glued_->changed != colony_.changed() || bytes != colony_.size()) {
-      glued_ = nullptr;
-      return;
-    }
-    // Where each glued module began in the colony, and where the last ended.
-    marks_.push_back(0);
-    for (std::uint64_t size : glued_->sizes) marks_.push_back(marks_.back() + size);
-  }
-
   // The next bytes of the colony, up to wanted (a buffer's worth at most);
   // fewer at its end. nullopt when it cannot be read.
   std::optional<std::string_view> ReadColony(std::size_t wanted) {
@@ -203,12 +184,6 @@ class Follower {
 
   // Bytes of the modules walked through, the same in the colony.
   void Walked(std::size_t module, std::string_view bytes, std::int64_t lines) {
-    // The CRs before each glued module's start met here.
-    while (nextMark_ < marks_.size() && marks_[nextMark_] <= walked_ + bytes.size()) {
-      crsAtMark_.push_back(
-          crs_ + CountCrs(bytes.substr(0, static_cast<std::size_t>(marks_[nextMark_] - walked_))));
-      ++nextMark_;
-    }
     if (bytes.empty()) return;
     if (lines > 0) {
       carry_.assign(bytes.substr(bytes.rfind('\r') + 1));
@@ -267,13 +242,6 @@ class Follower {
         out_.fate = FollowedLine::Fate::kSame;
         out_.now = Location{modules_[i], static_cast<std::int32_t>(local)};
         out_.nowLine = line_;
-        if (glued_) {
-          // The glued module the line's CR, the last byte walked, lies in.
-          const auto after = std::lower_bound(marks_.begin(), marks_.end(), walked_);
-          const std::size_t k = static_cast<std::size_t>(after - marks_.begin()) - 1;
-          out_.then =
-              Location{glued_->modules[k], static_cast<std::int32_t>(line_ - crsAtMark_[k])};
-        }
         return out_;
       }
       crsThrough_.push_back(crs_);
@@ -303,7 +271,6 @@ class Follower {
   // start and end are aligned.
   platform::Result<FollowedLine> Differs(std::size_t module, platform::File current) {
     differsIn_ = module;
-    marksAtDifference_ = crsAtMark_.size();
     platform::Result<bool> streamed = Stream(module, std::move(current));
     if (!streamed) return streamed.error();
     if (colonyFailure_)
@@ -313,6 +280,8 @@ class Follower {
       if (!whole) return whole.error();
       if (colonyFailure_)
         return CountedInModules(FollowedLine::Fate::kColonyUnreadable, *colonyFailure_);
+      // More than is held in memory: where the count puts it.
+      if (!*whole) return CountedInModules(FollowedLine::Fate::kNotFollowed, "");
     }
     Align();
     return Answer();
@@ -377,14 +346,8 @@ class Follower {
     bool Reaches(std::uint64_t to) const { return bytes.size() >= to; }
   };
 
-  // The colony's bytes past the first difference: counted, with the glued
-  // modules' starts met.
-  void ColonyPassed(std::uint64_t at, std::string_view piece, std::optional<std::int64_t> lines) {
-    while (nextMark_ < marks_.size() && marks_[nextMark_] <= walked_ + at + piece.size()) {
-      const std::uint64_t upTo = marks_[nextMark_] - walked_ - at;
-      crsAtMark_.push_back(colonyCrs_ + CountCrs(piece.substr(0, static_cast<std::size_t>(upTo))));
-      ++nextMark_;
-    }
+  // The colony's bytes past the first difference: counted.
+  void ColonyPassed(std::string_view piece, std::optional<std::int64_t> lines) {
     colonyCrs_ += lines ? *lines : CountCrs(piece);
   }
 
@@ -409,8 +372,8 @@ class Follower {
     Kept keptNew{modulesRest_}, keptOld{colonyRest_};
     const std::uint64_t aloneNew = newer > older ? newer - older : 0;
     const std::uint64_t aloneOld = older > newer ? older - newer : 0;
-    keptNew.keepTo = aloneNew + keptPast;
-    keptOld.keepTo = aloneOld + keptPast;
+    keptNew.keepTo = aloneNew + options_.keptPast;
+    keptOld.keepTo = aloneOld + options_.keptPast;
     modulesRest_.Reserve(static_cast<std::size_t>(std::min(newer, keptNew.keepTo)) + 1);
     colonyRest_.Reserve(static_cast<std::size_t>(std::min(older, keptOld.keepTo)) + 1);
     colonyCrs_ = crs_;
@@ -458,7 +421,7 @@ class Follower {
       newAt += piece.size();
     };
     auto passOld = [&](std::string_view piece, std::optional<std::int64_t> lines) {
-      ColonyPassed(oldAt, piece, lines);
+      ColonyPassed(piece, lines);
       keptOld.Pass(piece);
       oldAt += piece.size();
     };
@@ -501,8 +464,10 @@ class Follower {
       std::size_t last = piece->size();
       while ((*piece)[last - 1] == (*theirs)[last - 1]) --last;
       lastDiffers = newAt + last;
-      keptNew.keepTo = std::max(keptNew.keepTo, lastDiffers + keptPast);
-      keptOld.keepTo = std::max(keptOld.keepTo, oldAt + last + keptPast);
+      keptNew.keepTo = std::max(keptNew.keepTo, lastDiffers + options_.keptPast);
+      keptOld.keepTo = std::max(keptOld.keepTo, oldAt + last + options_.keptPast);
+      // Past what may be held, both are to be read whole, which refuses it.
+      if (keptNew.keepTo > options_.mostHeld || keptOld.keepTo > options_.mostHeld) return false;
       passNew(*piece, lines);
       passOld(*theirs, std::nullopt);
     }
@@ -536,11 +501,11 @@ class Follower {
     return true;
   }
 
-  // Both rests read again from the first difference, whole, into memory.
+  // Both rests read again from the first difference, whole, into memory;
+  // false, with nothing read, when either holds more than may be held.
   platform::Result<bool> ReadWhole() {
     crsThrough_.resize(differsIn_);
     restEnds_.clear();
-    crsAtMark_.resize(marksAtDifference_);
     modulesRest_ = Bytes();
     colonyRest_ = Bytes();
     aligned_ = false;
@@ -557,6 +522,16 @@ class Follower {
       }
       return platform::Ok{};
     };
+    {
+      std::uint64_t newer = 0;
+      for (std::size_t i = differsIn_; i < modules_.size(); ++i) {
+        auto in = project::OpenModule(modules_, i);
+        if (!in) return in.error();
+        newer += in->size();
+      }
+      const std::uint64_t older = colony_.size() > walked_ ? colony_.size() - walked_ : 0;
+      if (newer > options_.mostHeld || older > options_.mostHeld) return false;
+    }
     if (differsIn_ < modules_.size()) {
       for (std::size_t i = differsIn_; i < modules_.size(); ++i) {
         auto in = project::OpenModule(modules_, i);
@@ -607,17 +582,6 @@ class Follower {
     }
     modulesLines_ = crsThrough_.empty() ? 0 : crsThrough_.back();
     colonyLines_ = crs_ + oldMiddleCrs_ + (modulesLines_ - crs_ - newMiddleCrs_);
-
-    // The CRs before each glued module's start that lie past the walk.
-    std::int64_t counted = crs_;
-    std::size_t from = 0;
-    for (std::size_t k = crsAtMark_.size(); k < marks_.size(); ++k) {
-      const std::size_t to =
-          static_cast<std::size_t>(std::min<std::uint64_t>(marks_[k] - walked_, older.size()));
-      counted += CountCrs(older.substr(from, to - from));
-      from = to;
-      crsAtMark_.push_back(counted);
-    }
   }
 
   // The lines between the common start and the common end, aligned.
@@ -641,20 +605,30 @@ class Follower {
         firstNew_ = carry_ + std::string(newLines_.front());
         newerIds.front() = Identity(firstNew_);
       }
-      match_ = AlignLines(olderIds, newerIds);
+      Alignment al = AlignLinesFully(olderIds, newerIds, false);
+      match_ = std::move(al.match);
+      uncompared_ = std::move(al.uncompared);
+      lookAlike_ = std::move(al.lookAlike);
     } else {
       // The line walked into is too long to keep whole: its two rests are
       // the same line only to each other, and the others are aligned alone.
       match_.assign(oldLines_.size(), kUnmatched);
       const bool both = !oldLines_.empty() && !newLines_.empty();
       const std::size_t skip = both ? 1 : 0;
-      const std::vector<std::int64_t> rest = AlignLines(
+      uncompared_.assign(oldLines_.size(), false);
+      lookAlike_.assign(oldLines_.size(), false);
+      const Alignment rest = AlignLinesFully(
           {olderIds.begin() + static_cast<std::ptrdiff_t>(std::min(skip, olderIds.size())),
            olderIds.end()},
           {newerIds.begin() + static_cast<std::ptrdiff_t>(std::min(skip, newerIds.size())),
-           newerIds.end()});
-      for (std::size_t o = 0; o < rest.size(); ++o)
-        if (rest[o] != kUnmatched) match_[o + skip] = rest[o] + static_cast<std::int64_t>(skip);
+           newerIds.end()},
+          false);
+      for (std::size_t o = 0; o < rest.match.size(); ++o) {
+        if (rest.match[o] != kUnmatched)
+          match_[o + skip] = rest.match[o] + static_cast<std::int64_t>(skip);
+        uncompared_[o + skip] = rest.uncompared[o];
+        lookAlike_[o + skip] = rest.lookAlike[o];
+      }
       if (both && oldLines_.front() == newLines_.front()) match_[0] = 0;
     }
     newMatched_.assign(newLines_.size(), kUnmatched);
@@ -675,13 +649,6 @@ class Follower {
     return Location{modules_[module], static_cast<std::int32_t>(line - before)};
   }
 
-  // Where a line of the colony was in the list glued (known lists only).
-  Location OldPlace(std::int64_t line) const {
-    const auto at = std::lower_bound(crsAtMark_.begin() + 1, crsAtMark_.end(), line);
-    const std::size_t k = static_cast<std::size_t>(at - crsAtMark_.begin()) - 1;
-    return Location{glued_->modules[k], static_cast<std::int32_t>(line - crsAtMark_[k])};
-  }
-
   // The module of the list now a middle line of the new side is in: the
   // one that holds its last byte.
   std::size_t NewModuleOf(std::size_t element) const {
@@ -693,67 +660,69 @@ class Follower {
                                     restEnds_.begin());
   }
 
-  // The glued module a middle line of the colony's side was in (known
-  // lists only).
-  std::size_t OldModuleOf(std::size_t element) const {
-    const std::string_view line = oldLines_[element];
-    const std::uint64_t last = walked_ +
-                               static_cast<std::uint64_t>(line.data() - colonyRest_.view().data()) +
-                               line.size() - 1;
-    const std::size_t k = static_cast<std::size_t>(
-        std::upper_bound(marks_.begin(), marks_.end(), last) - marks_.begin());
-    return std::min(k, glued_->modules.size()) - 1;
-  }
-
   // The number of a middle line of the new side, counted through the
   // modules now.
   std::int64_t NewLineOf(std::size_t element) const {
     return crs_ + static_cast<std::int64_t>(element) + 1;
   }
 
-  Change ChangeIn(std::size_t module) const {
-    const std::string& path = modules_[module];
-    if (glued_ && !Listed(glued_->modules, path)) return {Change::Kind::kModuleAdded, path};
-    return {Change::Kind::kModuleChanged, path};
-  }
-  Change ChangeOfGlued(std::size_t gluedModule) const {
-    const std::string& path = glued_->modules[gluedModule];
-    if (!Listed(modules_, path)) return {Change::Kind::kModuleRemoved, path};
-    return {Change::Kind::kModuleChanged, path};
-  }
-
-  // Lines of the colony missing before new line `at` (or at the end):
-  // their glued module when known, else the module that ends where they
-  // went missing.
-  Change ChangeForMissing(std::size_t oldElement, std::size_t at) const {
-    if (glued_) return ChangeOfGlued(OldModuleOf(oldElement));
+  // What changed, as far as the colony alone tells: a module only when
+  // every difference lies inside it (new lines, and the places of lines
+  // gone, between two lines of it); else no module is named: a list
+  // reordered, a module removed or emptied look alike from here.
+  Change KnownChange() const {
     if (modules_.empty()) return {Change::Kind::kListEmptied, out_.colony};
-    const std::size_t after = at < newLines_.size() ? NewModuleOf(at) : modules_.size();
-    // Missing at the very start: the first module lost them (those before
-    // the next line now hold none).
-    if (at == 0 && walked_ == 0) return ChangeIn(0);
-    const std::size_t before = at > 0 ? NewModuleOf(at - 1) : lastWalked_;
-    // A module listed between the two holds none of their lines now: it is
-    // the one emptied.
-    return ChangeIn(after > before + 1 ? before + 1 : before);
+    constexpr std::size_t kEdge = static_cast<std::size_t>(-1);
+    std::optional<std::size_t> in;
+    bool named = true;
+    auto inside = [&](std::size_t module) {
+      if (module == kEdge || (in && *in != module)) named = false;
+      in = module;
+    };
+    // The new lines that are no old line; lines out of their order are a
+    // move, which the colony cannot put to one module.
+    std::int64_t lastOld = -1;
+    for (std::size_t j = 0; j < newLines_.size() && named; ++j) {
+      const std::int64_t o = newMatched_[j];
+      if (o == kUnmatched) inside(NewModuleOf(j));
+      if (o != kUnmatched && o < lastOld) named = false;
+      if (o != kUnmatched) lastOld = std::max(lastOld, o);
+    }
+    // The old lines gone: between which lines now.
+    for (std::size_t o = 0; o < oldLines_.size() && named; ++o) {
+      if (match_[o] != kUnmatched) continue;
+      std::int64_t p = static_cast<std::int64_t>(o) - 1;
+      while (p >= 0 && match_[static_cast<std::size_t>(p)] == kUnmatched) --p;
+      std::size_t q = o + 1;
+      while (q < oldLines_.size() && match_[q] == kUnmatched) ++q;
+      const std::size_t before =
+          p >= 0 ? NewModuleOf(static_cast<std::size_t>(match_[static_cast<std::size_t>(p)]))
+                 : (walked_ > 0 ? lastWalked_ : kEdge);
+      const std::size_t after = q < oldLines_.size()
+                                    ? NewModuleOf(static_cast<std::size_t>(match_[q]))
+                                    : ModuleAfterTheMiddle();
+      inside(before == after ? before : kEdge);
+    }
+    if (named && in && *in < modules_.size()) return {Change::Kind::kModuleChanged, modules_[*in]};
+    return {Change::Kind::kModulesChanged, ""};
   }
 
-  // The first change in the colony's order: the first middle line of the
-  // new side that is not the next line of the colony.
+  // The module of the first line of the common end, if it has one.
+  std::size_t ModuleAfterTheMiddle() const {
+    const std::int64_t first = crs_ + newMiddleCrs_ + 1;
+    if (first > modulesLines_) return static_cast<std::size_t>(-1);
+    return ModuleIndexOf(first);
+  }
+
+  // A change before the line's place: none when every middle line is the
+  // next line of the colony.
   std::optional<Change> FirstChange() const {
     std::size_t expected = 0;
     for (std::size_t j = 0; j < newLines_.size(); ++j) {
-      const std::int64_t o = newMatched_[j];
-      if (o == static_cast<std::int64_t>(expected)) {
-        ++expected;
-        continue;
-      }
-      // Lines that went missing before this one, rather than moved away.
-      if (o > static_cast<std::int64_t>(expected) && match_[expected] == kUnmatched)
-        return ChangeForMissing(expected, j);
-      return ChangeIn(NewModuleOf(j));
+      if (newMatched_[j] != static_cast<std::int64_t>(expected)) return KnownChange();
+      ++expected;
     }
-    if (expected < oldLines_.size()) return ChangeForMissing(expected, newLines_.size());
+    if (expected < oldLines_.size()) return KnownChange();
     return std::nullopt;
   }
 
@@ -764,15 +733,26 @@ class Follower {
       out_.change = FirstChange();
       return out_;
     }
-    if (glued_) out_.then = OldPlace(line_);
     const std::int64_t k = line_ - crs_;  // 1 or more: the walk stopped before the line
     if (k > oldMiddleCrs_) {
       // In the common end.
       return Same(crs_ + newMiddleCrs_ + (k - oldMiddleCrs_));
     }
     const std::size_t element = static_cast<std::size_t>(k - 1);
-    if (match_[element] != kUnmatched)
+    if (match_[element] != kUnmatched) {
+      out_.lookAlike = lookAlike_[element];
       return Same(NewLineOf(static_cast<std::size_t>(match_[element])));
+    }
+    // Never compared: the count puts it where it is now, if anywhere.
+    if (uncompared_[element]) {
+      out_.fate = FollowedLine::Fate::kNotFollowed;
+      if (line_ <= modulesLines_) {
+        out_.nowLine = line_;
+        out_.now = NewPlace(line_);
+      }
+      out_.change = FirstChange();
+      return out_;
+    }
     return Unmatched(element);
   }
 
@@ -827,7 +807,6 @@ class Follower {
                 : std::optional<std::int64_t>(crs_);
     if (*before < 1) before.reset();
 
-    if (glued_) return UnmatchedInGluedModule(element, edited);
     if (edited) return Placed(FollowedLine::Fate::kEdited, *edited);
     if (after && before && ModuleIndexOf(*after) == ModuleIndexOf(*before))
       return Placed(FollowedLine::Fate::kDeleted, *after);
@@ -844,50 +823,9 @@ class Follower {
                                     crsThrough_.begin());
   }
 
-  // The same with the list glued known: the module the line was in is
-  // known, and whether it is in the list still.
-  platform::Result<FollowedLine> UnmatchedInGluedModule(std::size_t element,
-                                                        std::optional<std::int64_t> edited) {
-    const std::size_t glued = OldModuleOf(element);
-    const std::string& path = glued_->modules[glued];
-    if (!Listed(modules_, path)) {
-      out_.fate = FollowedLine::Fate::kGone;
-      out_.change = Change{Change::Kind::kModuleRemoved, path};
-      return out_;
-    }
-    if (edited && NewPlace(*edited).module == path)
-      return Placed(FollowedLine::Fate::kEdited, *edited);
-    // The nearest line after it in its glued module that is a line of that
-    // module still.
-    for (std::size_t o = element + 1; o < oldLines_.size() && OldModuleOf(o) == glued; ++o) {
-      if (match_[o] == kUnmatched) continue;
-      const std::size_t j = static_cast<std::size_t>(match_[o]);
-      if (newLines_[j].back() == '\r' && modules_[NewModuleOf(j)] == path)
-        return Placed(FollowedLine::Fate::kDeleted, NewLineOf(j));
-    }
-    // The common end's first line, when the module goes on into it.
-    const std::int64_t first = crs_ + newMiddleCrs_ + 1;
-    if (first <= modulesLines_ && OldPlace(crs_ + oldMiddleCrs_ + 1).module == path &&
-        NewPlace(first).module == path)
-      return Placed(FollowedLine::Fate::kDeleted, first);
-    // Nothing of it follows: its last line now.
-    for (std::size_t m = 0; m < modules_.size(); ++m) {
-      if (modules_[m] != path) continue;
-      const std::int64_t from = m == 0 ? 0 : crsThrough_[m - 1];
-      out_.fate = FollowedLine::Fate::kDeleted;
-      out_.lastInModule = true;
-      out_.now = Location{
-          path, static_cast<std::int32_t>(std::max<std::int64_t>(1, crsThrough_[m] - from))};
-      out_.nowLine = std::max<std::int64_t>(from + 1, crsThrough_[m]);
-      out_.change = Change{Change::Kind::kModuleChanged, path};
-      return out_;
-    }
-    return out_;  // not reached: the path is listed
-  }
-
   const std::vector<std::string>& modules_;
   const std::int32_t line_;
-  const GluedList* glued_;
+  const FollowOptions& options_;
   FollowedLine out_;
 
   platform::File colony_;
@@ -905,21 +843,14 @@ class Follower {
   std::string carry_;
   bool carryWhole_ = true;
 
-  // The list glued: where each of its modules began in the colony (and
-  // where the last ended), and the CRs before each such place.
-  std::vector<std::uint64_t> marks_;
-  std::vector<std::int64_t> crsAtMark_;
-  std::size_t nextMark_ = 0;
-
   // Past the first byte that differs: the module it is in (the list's
   // size: past its end), the rest of both sides, where each module's rest
   // ends, and the lines between the common start and the common end.
   std::size_t differsIn_ = 0;
-  std::size_t marksAtDifference_ = 0;  // the glued modules' starts met before it
-  std::uint64_t moduleStart_ = 0;      // walked_ when its module began
-  std::uint64_t moduleRead_ = 0;       // the bytes of its module read so far
-  std::int64_t colonyCrs_ = 0;         // the colony's CRs, counted as it passes
-  bool aligned_ = false;               // the middle is aligned, the counts made
+  std::uint64_t moduleStart_ = 0;  // walked_ when its module began
+  std::uint64_t moduleRead_ = 0;   // the bytes of its module read so far
+  std::int64_t colonyCrs_ = 0;     // the colony's CRs, counted as it passes
+  bool aligned_ = false;           // the middle is aligned, the counts made
   Bytes colonyRest_, modulesRest_;
   std::vector<std::size_t> restEnds_;
   std::vector<std::string_view> oldLines_, newLines_;
@@ -927,6 +858,7 @@ class Follower {
   std::int64_t oldMiddleCrs_ = 0, newMiddleCrs_ = 0;
   std::int64_t modulesLines_ = 0, colonyLines_ = 0;
   std::vector<std::int64_t> match_, newMatched_;
+  std::vector<bool> uncompared_, lookAlike_;
 };
 
 }  // namespace
@@ -953,25 +885,10 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
   return Found{};
 }
 
-namespace detail {
-void KeepPastTheLastDifference(std::uint64_t bytes) { keptPast = bytes ? bytes : kKeptPast; }
-}  // namespace detail
-
 platform::Result<FollowedLine> FollowLine(const std::string& colonyPath,
                                           const std::vector<std::string>& modules,
-                                          std::int32_t line, const GluedList* glued) {
-  return Follower(colonyPath, modules, line, glued).Run();
-}
-
-std::string LinesInWords(std::int64_t count) {
-  const std::int64_t tens = count % 100;
-  const std::int64_t ones = count % 10;
-  const char* noun = "строк";
-  if (tens < 11 || tens > 14) {
-    if (ones == 1) noun = "строка";
-    if (ones >= 2 && ones <= 4) noun = "строки";
-  }
-  return std::to_string(count) + " " + noun;
+                                          std::int32_t line, const FollowOptions& options) {
+  return Follower(colonyPath, modules, line, options).Run();
 }
 
 }  // namespace colony

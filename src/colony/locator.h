@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "colony/gluer.h"
-#include "platform/encoding.h"
 #include "platform/error.h"
 
 namespace colony {
@@ -43,10 +42,12 @@ platform::Result<std::optional<Location>> Locate(const std::vector<std::string>&
 // end of a module: to that module).
 struct Change {
   enum class Kind {
-    kModuleChanged,  // file: the module
-    kModuleAdded,    // file: the module, not in the list glued
-    kModuleRemoved,  // file: the module glued, not in the list now
-    kListEmptied,    // file: the colony; the list is empty now
+    kModuleChanged,   // file: the module
+    kModuleAdded,     // file: the module, not in the list glued
+    kModuleRemoved,   // file: the module glued, not in the list now
+    kListEmptied,     // file: the colony; the list is empty now
+    kModulesChanged,  // no file: the modules changed, which of them is not known
+    kOrderChanged,    // no file: the modules are listed in another order
   };
   Kind kind = Kind::kModuleChanged;
   std::string file;
@@ -66,6 +67,23 @@ struct FollowedLine {
     // now is where the modules as they are count it, if anywhere.
     kNoColony,
     kColonyUnreadable,
+    // The line could not be followed (too much changed to compare, or more
+    // than is held in memory): now is where the count puts it, if anywhere.
+    kNotFollowed,
+  };
+  // How a module's lines end, as the game sees them: it counts lines at CR.
+  enum class Ends {
+    kNone,  // no line end at all
+    kCr,    // CR LF or CR alone: lines the game sees
+    kLf,    // LF alone: no line the game sees
+    kMixed,
+  };
+  // A module whose line ends are not what they were at the glue.
+  struct LineEnds {
+    std::string module;
+    Ends then = Ends::kNone, now = Ends::kNone;
+    bool lastLineOpen = false;  // its last line lost its line end
+    friend bool operator==(const LineEnds&, const LineEnds&) = default;
   };
   Fate fate = Fate::kNoLine;
   std::int32_t line = 0;         // the line of the colony asked for
@@ -89,6 +107,14 @@ struct FollowedLine {
   // line found (kSame), a second cause beside the count (kPastTheEnd);
   // kEdited, kDeleted: its module; kGone: its module removed, when known.
   std::optional<Change> change;
+  // Followed with the glue's record, inside the line's own module.
+  bool recorded = false;
+  // kSame: paired only through lines that look alike (Alignment::lookAlike).
+  bool lookAlike = false;
+  // The line's module is listed under another name now: the name it had.
+  std::optional<std::string> renamedFrom;
+  // The line's module ends its lines otherwise than at the glue.
+  std::optional<LineEnds> lineEnds;
 
   // Found unchanged, at another number or in another place than before.
   bool Moved() const {
@@ -109,178 +135,22 @@ struct FollowedLine {
 // (line_alignment.h). Errors: a module that cannot be opened or read,
 // named, when it is needed: before the line in the one pass, any module
 // once the bytes differ.
+struct FollowOptions {
+  // Without a record: how far past the last difference seen the bytes are
+  // kept as they are read; past that a later difference makes both rests
+  // be read again, whole.
+  std::uint64_t keptPast = 64 * 1024;
+  // Without a record: the most bytes of each side held in memory to align;
+  // past that the line is not followed (kNotFollowed). Well inside what a
+  // 32-bit process has: the two texts, their lines and the alignment's
+  // tables stay under 400 MiB.
+  std::uint64_t mostHeld = 32 * 1024 * 1024;
+  // Whether the glue's record is read (false: followed as without one).
+  bool useRecord = true;
+};
+
 platform::Result<FollowedLine> FollowLine(const std::string& colonyPath,
                                           const std::vector<std::string>& modules,
-                                          std::int32_t line, const GluedList* glued = nullptr);
-
-namespace detail {
-// For tests: how far past the last difference seen FollowLine keeps the
-// bytes as it reads (0: as it does, 64 KiB); past that a later difference
-// makes it read both rests again, whole.
-void KeepPastTheLastDifference(std::uint64_t bytes);
-}  // namespace detail
-
-// "1 строка", "2 строки", "5 строк", "21 строка": count with the noun in
-// the form Russian gives it after that number. UTF-8.
-std::string LinesInWords(std::int64_t count);
-
-// The words, built once for both front ends: UTF-8, the paths (ANSI code
-// page bytes) turned into UTF-8 by platform::AnsiToUtf8.
-class Words {
- public:
-  // "B.txm:5"
-  std::string Place(const Location& place) const {
-    std::string out = platform::AnsiToUtf8(place.module);
-    out += ":" + std::to_string(place.line);
-    return out;
-  }
-
-  // "модуль B.txm изменён после склейки", "модуль D.txm добавлен в проект
-  // после склейки", "модуль C.txm убран из проекта после склейки",
-  // "колония army.txc склеена из других модулей".
-  std::string Describe(const Change& change) const {
-    switch (change.kind) {
-      case Change::Kind::kModuleChanged:
-        return Around("модуль ", change.file, " изменён после склейки");
-      case Change::Kind::kModuleAdded:
-        return Around("модуль ", change.file, " добавлен в проект после склейки");
-      case Change::Kind::kModuleRemoved:
-        return Around("модуль ", change.file, " убран из проекта после склейки");
-      case Change::Kind::kListEmptied:
-        return Around("колония ", change.file, " склеена из других модулей");
-    }
-    return {};
-  }
-
-  // A line found unchanged that moved: "строка 8 колонии сдвинулась на
-  // строку 10 (B.txm:5): модуль B.txm изменён после склейки", with where it
-  // was when that is known: "строка 8 колонии (при склейке B.txm:3)
-  // сдвинулась ..."; at its number still, in another module: "строка 6
-  // колонии (при склейке B.txm:1) теперь A.txm:6".
-  std::string Moved(const FollowedLine& f) const {
-    std::string out = TheLine(f, false);
-    if (f.nowLine != f.line) {
-      out += " сдвинулась на строку " + std::to_string(f.nowLine) + " (";
-      out += Place(*f.now);
-      out += ")";
-    } else {
-      out += " теперь ";
-      out += Place(*f.now);
-    }
-    if (f.change) {
-      out += ": ";
-      out += Describe(*f.change);
-    }
-    return out;
-  }
-
-  // The doubt a line found is opened with, as one sentence without its
-  // full stop, capitalised to begin a text:
-  //   kEdited: "строка 8 колонии изменена после склейки: теперь это строка 5 модуля B.txm"
-  //   kDeleted: "строка 8 колонии удалена после склейки из модуля B.txm:
-  //             следующая за ней теперь его строка 4", or when nothing
-  //             follows it there "...: после неё в нём ничего нет, его
-  //             последняя строка теперь 4"
-  //   kNoColony: "колонии army.txc нет, номер строки мог устареть"
-  //   kColonyUnreadable: "не удалось прочитать колонию army.txc (<reason>),
-  //                       номер строки мог устареть"
-  // Empty for the other fates.
-  std::string Doubt(const FollowedLine& f, bool capital) const {
-    switch (f.fate) {
-      case FollowedLine::Fate::kEdited: {
-        std::string out = TheLine(f, capital);
-        out += " изменена после склейки: теперь это строка " + std::to_string(f.now->line) +
-               " модуля ";
-        out += platform::AnsiToUtf8(f.now->module);
-        return out;
-      }
-      case FollowedLine::Fate::kDeleted: {
-        std::string out = TheLine(f, capital);
-        out += " удалена после склейки из модуля ";
-        out += platform::AnsiToUtf8(f.now->module);
-        out += f.lastInModule
-                   ? ": после неё в нём ничего нет, его последняя строка теперь " +
-                         std::to_string(f.now->line)
-                   : ": следующая за ней теперь его строка " + std::to_string(f.now->line);
-        return out;
-      }
-      case FollowedLine::Fate::kNoColony: {
-        std::string out = Around(capital ? "Колонии " : "колонии ", f.colony, " нет");
-        out += ", номер строки мог устареть";
-        return out;
-      }
-      case FollowedLine::Fate::kColonyUnreadable: {
-        std::string out =
-            Around(capital ? "Не удалось прочитать колонию " : "не удалось прочитать колонию ",
-                   f.colony, " (" + f.reason + ")");
-        out += ", номер строки мог устареть";
-        return out;
-      }
-      default: return {};
-    }
-  }
-
-  // Why a line has no place to open, as both front ends say it:
-  //   kPastTheEnd: "Строка 16 не найдена: в колонии 15 строк", a change
-  //     known after it: "...; модуль C.txm изменён после склейки"
-  //   kGone, its module known: "Строка 12 не найдена: она была строкой 2
-  //     модуля C.txm, а этого модуля больше нет в проекте"; else "Строка 12
-  //     не найдена: после склейки её нет ни в одном модуле проекта" and,
-  //     when there is one, ", перед ней была строка 5 модуля B.txm"
-  //   kNoColony: "Строка 9 не найдена: колонии army.txc нет"
-  //   kColonyUnreadable: "Строка 9 не найдена: не удалось прочитать колонию
-  //     army.txc (<reason>)"
-  std::string NotFound(const FollowedLine& f) const {
-    std::string out = "Строка " + std::to_string(f.line) + " не найдена: ";
-    switch (f.fate) {
-      case FollowedLine::Fate::kPastTheEnd:
-        out += "в колонии " + LinesInWords(f.colonyLines);
-        if (f.change) {
-          out += "; ";
-          out += Describe(*f.change);
-        }
-        break;
-      case FollowedLine::Fate::kGone:
-        if (f.then && f.change && f.change->kind == Change::Kind::kModuleRemoved) {
-          out += Around("она была строкой " + std::to_string(f.then->line) + " модуля ",
-                        f.then->module, ", а этого модуля больше нет в проекте");
-        } else {
-          out += "после склейки её нет ни в одном модуле проекта";
-          if (f.before) {
-            out += ", перед ней была строка " + std::to_string(f.before->line) + " модуля ";
-            out += platform::AnsiToUtf8(f.before->module);
-          }
-        }
-        break;
-      case FollowedLine::Fate::kNoColony: out += Around("колонии ", f.colony, " нет"); break;
-      case FollowedLine::Fate::kColonyUnreadable:
-        out += Around("не удалось прочитать колонию ", f.colony, " (" + f.reason + ")");
-        break;
-      default: break;
-    }
-    return out;
-  }
-
- private:
-  std::string Around(const std::string& before, const std::string& file,
-                     const std::string& after) const {
-    std::string out = before;
-    out += platform::AnsiToUtf8(file);
-    out += after;
-    return out;
-  }
-
-  // "строка 8 колонии", and where it was when that is known: "строка 8
-  // колонии (при склейке B.txm:3)".
-  std::string TheLine(const FollowedLine& f, bool capital) const {
-    std::string out = (capital ? "Строка " : "строка ") + std::to_string(f.line) + " колонии";
-    if (f.then) {
-      out += " (при склейке ";
-      out += Place(*f.then);
-      out += ")";
-    }
-    return out;
-  }
-};
+                                          std::int32_t line, const FollowOptions& options = {});
 
 }  // namespace colony

@@ -19,7 +19,7 @@ platform::Result<project::ProjectData> Session::Open(const std::string& path) {
   if (!data) return data;
   projectPath_ = path;
   // A line number the game gives now is one of this project's colony.
-  if (lastGlue_ && lastGlue_->colony != colony::GluedColonyPath(path)) lastGlue_.reset();
+  if (lastColony_ && *lastColony_ != colony::GluedColonyPath(path)) lastColony_.reset();
   return data;
 }
 
@@ -42,8 +42,8 @@ platform::Result<std::optional<std::string>> Session::Saved(
 platform::Result<std::string> Session::Glue(const std::vector<std::string>& modules) {
   platform::Result<colony::GluedList> glued = colony::GlueList(ProjectName(), modules);
   if (!glued) return glued.error();
-  lastGlue_ = std::move(*glued);
-  return lastGlue_->colony;
+  lastColony_ = glued->colony;
+  return std::move(glued->colony);
 }
 
 platform::Result<std::string> Session::ColonyForGame(const std::string& glued) const {
@@ -131,14 +131,11 @@ LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& 
   // last, whatever the project is called since, else the one this project
   // name glues to.
   std::string colonyPath = colony::GluedColonyPath(ProjectName());
-  const colony::GluedList* glued = nullptr;
-  if (lastGlue_) {
-    glued = &*lastGlue_;
-    answer.earlierName = lastGlue_->colony != colonyPath;
-    colonyPath = lastGlue_->colony;
+  if (lastColony_) {
+    answer.earlierName = *lastColony_ != colonyPath;
+    colonyPath = *lastColony_;
   }
-  platform::Result<colony::FollowedLine> followed =
-      colony::FollowLine(colonyPath, modules, line, glued);
+  platform::Result<colony::FollowedLine> followed = colony::FollowLine(colonyPath, modules, line);
   if (!followed) {
     answer.act = LineAnswer::Act::kFailed;
     answer.error = followed.error();
@@ -149,13 +146,17 @@ LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& 
   switch (answer.followed.fate) {
     case Fate::kNoLine: break;
     case Fate::kSame:
-      answer.act = answer.earlierName ? LineAnswer::Act::kAskThenOpen : LineAnswer::Act::kOpen;
+      answer.act = answer.earlierName || answer.followed.lookAlike || answer.followed.lineEnds
+                       ? LineAnswer::Act::kAskThenOpen
+                       : LineAnswer::Act::kOpen;
       break;
     case Fate::kEdited:
     case Fate::kDeleted: answer.act = LineAnswer::Act::kAskThenOpen; break;
-    // Counted in the modules as they are, with nothing to hold them against.
+    // Counted in the modules as they are: nothing to hold them against, or
+    // too much changed to follow the line.
     case Fate::kNoColony:
     case Fate::kColonyUnreadable:
+    case Fate::kNotFollowed:
       answer.act = answer.followed.now ? LineAnswer::Act::kAskThenOpen : LineAnswer::Act::kNotFound;
       break;
     case Fate::kGone:
@@ -169,7 +170,9 @@ std::string LineAnswer::NotFound() const { return colony::Words().NotFound(follo
 std::string LineAnswer::Doubt() const { return Doubts(false, "; "); }
 
 std::string LineAnswer::Question() const {
-  const bool doubt = !colony::Words().Doubt(followed, true).empty();
+  const colony::Words words;
+  const bool doubt =
+      !words.Doubt(followed, true).empty() || !words.LineEnds(followed, true).empty();
   std::string out = Doubts(true, ". ");
   out += doubt ? ".\n\nОткрыть модуль всё равно?" : ".\n\nОткрыть модуль?";
   return out;
@@ -181,7 +184,12 @@ std::string LineAnswer::Moved() const {
 }
 
 std::string LineAnswer::Doubts(bool capital, const std::string& between) const {
-  std::string out = colony::Words().Doubt(followed, capital);
+  const colony::Words words;
+  std::string out = words.Doubt(followed, capital);
+  if (const std::string ends = words.LineEnds(followed, capital); !ends.empty()) {
+    if (!out.empty()) out += between;
+    out += ends;
+  }
   if (earlierName) {
     if (!out.empty()) out += between;
     // In the window's question each doubt is a sentence of its own.

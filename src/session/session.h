@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "colony/gluer.h"
+#include "colony/line_words.h"
 #include "colony/locator.h"
 #include "game/watcher.h"
 #include "platform/desktop.h"
@@ -209,10 +210,10 @@ class Session {
   platform::Result<std::string> ColonyForGame(const std::string& glued) const;
 
   // Line line of the colony glued for this project followed into modules
-  // as they are now (colony::FollowLine). The colony is the one this
-  // session glued last, and the list it glued is put to use, while the
-  // project keeps its name or is saved under another (then the answer
-  // says so); else the colony named after the project.
+  // as they are now (colony::FollowLine, with the record the glue left
+  // beside the colony). The colony is the one this session glued last,
+  // while the project keeps its name or is saved under another (then the
+  // answer says so); else the colony named after the project.
   LineAnswer FindLine(std::int32_t line, const std::vector<std::string>& modules) const;
 
  private:
@@ -231,8 +232,9 @@ class Session {
   Launcher& launcher_;
   Ticker& ticker_;
   std::optional<std::string> projectPath_;
-  // The last glue made here, until a project with another colony is opened.
-  std::optional<colony::GluedList> lastGlue_;
+  // The colony glued here last, until a project with another colony is
+  // opened: what was glued into it is in its record, not here.
+  std::optional<std::string> lastColony_;
   game::Watcher watcher_;
 };
 

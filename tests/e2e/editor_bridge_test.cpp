@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "colony/gluer.h"
-#include "colony/locator.h"
+#include "colony/line_words.h"
 #include "platform/encoding.h"
 #include "platform/owners_win32.h"
 
@@ -427,12 +427,11 @@ TEST_F(EditorBridge, TheLineTheGameReportedIsOpenedWhereItIsNow) {
     runs = EditorRuns();
     ASSERT_EQ(runs.size(), ++editors) << "Yes did not start the editor";
     EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e5", b}));
-    // Past the end: the colony's count, the change after it.
+    // Past the end: the colony's count, which the glue's record knows.
     FindErrorLine(past);
     const dialog::MessageBoxView box = AnswerErrorBox();
     EXPECT_EQ(box.text, L"Строка " + past + L" не найдена: в колонии " +
-                            Widen(colony::LinesInWords(total)) + L"; модуль " + b_ +
-                            L" изменён после склейки.");
+                            Widen(colony::LinesInWords(total)) + L".");
     EXPECT_TRUE(box.onlyOk) << "a question where nothing was found";
     ExpectNoDialog();
     EXPECT_EQ(EditorRuns().size(), editors);
@@ -510,6 +509,69 @@ TEST_F(EditorBridge, ReorderedOrRemovedModulesAndAMissingColonyAreSaidAsTheyAre)
   ASSERT_TRUE(IsWindow(window));
   Post(window, WM_CLOSE);
   ASSERT_TRUE(WaitFor([&] { return RunningGames().empty(); })) << DescribeGames(log_);
+}
+
+// Modules written as players write them, every one with the same header,
+// begin and end: glued, the program closed and started again on the
+// project, the list reordered. Each line is opened in its own module, at
+// once: the glue's record beside the colony says where every line came
+// from, whatever the program remembers (nothing, after a restart).
+TEST_F(EditorBridge, AfterARestartAReorderedListOpensEachLineInItsOwnModule) {
+  auto module = [](const char* work) {
+    return "// colony of the north\r\nbegin\r\n  " + std::string(work) + "\r\nend\r\n";
+  };
+  const std::wstring first = MakeFile(L"first.txm", module("gather food"));
+  const std::wstring second = MakeFile(L"second.txm", module("build walls"));
+  const std::wstring third = MakeFile(L"third.txm", module("train guards"));
+  const std::wstring game = CopyGameStandin();
+  const std::wstring project =
+      MakeFile(L"north.txp", ProjectBytes{.game = Ansi(game),
+                                          .editor = Ansi(editor_),
+                                          .modules = {Ansi(first), Ansi(second), Ansi(third)}}
+                                 .Encode());
+  std::size_t editors = 0;
+  for (int pass = 1; pass <= 3; ++pass) {
+    SCOPED_TRACE(::testing::Message() << "pass " << pass);
+    app_.reset();
+    app_ = std::make_unique<App>(dir_->path(), log_.path(), std::vector<std::wstring>{project});
+    ASSERT_NE(app_->main(), nullptr);
+    ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{first, second, third}));
+    app_->Press(kGlueAndRun);
+    ASSERT_TRUE(WaitFor([&] {
+      auto runs = GameRuns();
+      return runs.size() == static_cast<std::size_t>(pass) && runs.back().Has("maximized");
+    })) << DescribeGames(log_);
+    HWND window = GameWindow(GameRuns().back());
+    ASSERT_TRUE(IsWindow(window));
+    Post(window, WM_CLOSE);
+    ASSERT_TRUE(WaitFor([&] { return RunningGames().empty(); })) << DescribeGames(log_);
+
+    // Closed and started again: it knows nothing of its glue.
+    app_.reset();
+    app_ = std::make_unique<App>(dir_->path(), log_.path(), std::vector<std::wstring>{project});
+    ASSERT_NE(app_->main(), nullptr);
+    app_->ClickItem(1);
+    app_->Press(kMoveUp);
+    app_->Sync();
+    ASSERT_EQ(app_->Items(), (std::vector<std::wstring>{second, first, third}));
+    const struct {
+      const wchar_t* line;
+      std::vector<std::string> args;
+    } lines[] = {
+        {L"4", {"/e4", Narrow(first)}},   // first's end, now the colony's line 8
+        {L"1", {"/e1", Narrow(first)}},   // first's header
+        {L"6", {"/e2", Narrow(second)}},  // second's begin
+        {L"12", {"/e4", Narrow(third)}},  // third's end, where it was
+    };
+    for (const auto& l : lines) {
+      SCOPED_TRACE(Narrow(l.line));
+      FindErrorLine(l.line);
+      auto runs = EditorRuns();
+      ExpectNoDialog();
+      ASSERT_EQ(runs.size(), ++editors) << "no editor at once";
+      EXPECT_EQ(runs.back().Arguments(), l.args);
+    }
+  }
 }
 
 // Each editor is started its own way, told by its program's name: the

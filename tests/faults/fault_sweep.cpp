@@ -215,7 +215,18 @@ struct Scenario {
   std::string Leftovers() const {
     std::vector<std::string> expected;
     for (const auto& entry : files) expected.push_back(entry.first);
-    const std::vector<std::string> names = Names(dir);
+    std::vector<std::string> names = Names(dir);
+    // The glue's record, derived data, may be there or not (a glue that
+    // cannot write it still glues); when there, it is whole.
+    if (const auto record = std::find(names.begin(), names.end(), "army.txc.map");
+        record != names.end() && !files.count("army.txc.map")) {
+      const std::string text = ReadAll(dir / "army.txc.map");
+      const std::size_t last = text.rfind("\nend ");
+      if (text.rfind("ColonyGlue glue record 1\n", 0) != 0 || last == std::string::npos ||
+          text.back() != '\n')
+        return "army.txc.map is not whole";
+      names.erase(record);
+    }
     if (names != expected) return "the folder holds " + Joined(names);
     for (const auto& [name, bytes] : files) {
       if (name != "army.txc" && ReadAll(dir / name) != bytes) return name + " was changed";

@@ -55,6 +55,7 @@
 #include <system_error>
 #include <vector>
 
+#include "colony/glue_record.h"
 #include "colony/gluer.h"
 #include "colony/locator.h"
 #include "platform/file.h"
@@ -270,13 +271,14 @@ void CheckGlue(Case& c) {
   if (ReadAll(c.colony) != expected) Fail("the colony is not the modules' bytes in order");
   std::set<std::string> files = c.files;
   files.insert(fs::path(c.colony).filename().string());
-  if (Listing() != files) Fail("gluing left other files than the colony");
+  files.insert(fs::path(colony::RecordPath(c.colony)).filename().string());
+  if (Listing() != files) Fail("gluing left other files than the colony and its record");
   // The loop players live in: glue again over the colony just made.
   auto again = colony::GlueList(c.project, c.modules);
   if (!again) Fail("gluing again was refused");
   c.glued = std::move(*again);
   if (ReadAll(c.colony) != expected) Fail("gluing again gave other bytes");
-  if (Listing() != files) Fail("gluing again left other files than the colony");
+  if (Listing() != files) Fail("gluing again left other files than the colony and its record");
 }
 
 // What Locate is to answer.
@@ -349,6 +351,40 @@ struct Lines {
   std::vector<std::size_t> ends;  // each line's CR
 };
 
+// Text as an editor shows it: lines ended by CR LF, CR or LF, without their
+// ends.
+std::vector<std::string_view> EditorLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// A line of the glued colony as the editor shows it in its module: the
+// text before its CR, back to the line end or the module's start before it.
+std::string_view EditorText(std::string_view colony, std::size_t cr, std::size_t moduleStart) {
+  std::size_t from = cr;
+  while (from > moduleStart && colony[from - 1] != '\r' && colony[from - 1] != '\n') --from;
+  return colony.substr(from, cr - from);
+}
+
+// How often id is a line of lines that lies in the stretch from..to (its
+// CR at or past from, its start at or before to).
+std::int64_t InStretch(const Lines& lines, std::string_view id, std::size_t from, std::size_t to) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+    const std::size_t start = i == 0 ? 0 : lines.ends[i - 1] + 1;
+    if (lines.ends[i] >= from && start <= to && Lines::Identity(lines.lines[i]) == id) ++n;
+  }
+  return n;
+}
+
 // Where line number `line` of the modules' bytes laid end to end is, as the
 // count puts it: the module (list entry) holding its CR, its CRs there.
 struct Places {
@@ -374,6 +410,8 @@ struct Places {
 
 std::string Describe(const colony::FollowedLine& f) {
   std::string out = "fate " + std::to_string(static_cast<int>(f.fate));
+  if (f.recorded) out += " (recorded)";
+  if (f.lookAlike) out += " look-alike";
   if (f.now) out += " now " + Describe(f.now) + " (line " + std::to_string(f.nowLine) + ")";
   if (f.lastInModule) out += " last in its module";
   if (f.before) out += " before " + Describe(f.before);
@@ -417,20 +455,66 @@ struct Sides {
   const Places places;
 };
 
+// Where each glued module's bytes begin in the colony (and the last ends).
+std::vector<std::size_t> GluedStarts(const Case& c) {
+  std::vector<std::size_t> starts{0};
+  for (std::uint64_t size : c.glued->sizes) starts.push_back(starts.back() + size);
+  return starts;
+}
+
+// Followed with the glue's record, inside its own module: a line found the
+// same is a line of its module now with the same text, at a line its
+// module has; one of the list glued, the same as then, is found unmoved.
+colony::FollowedLine CheckRecorded(const Case& c, const Sides& sides, std::int32_t line,
+                                   const colony::FollowedLine& f, const std::string& said) {
+  const std::vector<std::size_t> starts = GluedStarts(c);
+  const std::size_t cr = sides.old.ends[static_cast<std::size_t>(line - 1)];
+  const std::size_t glued =
+      static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), cr) -
+                               starts.begin()) -
+      1;
+  if (!f.then || f.then->module != c.glued->modules[glued])
+    Fail(said + "not said to be of its glued module " + c.glued->modules[glued]);
+  if (f.fate == Fate::kGone) {
+    if (std::find(sides.list.begin(), sides.list.end(), f.then->module) != sides.list.end())
+      Fail(said + "gone, yet its module is listed");
+    return f;
+  }
+  if (!f.now) Fail(said + "no place");
+  const auto listed = std::find(sides.list.begin(), sides.list.end(), f.now->module);
+  if (listed == sides.list.end()) Fail(said + "a module not listed");
+  const std::vector<std::string_view> lines =
+      EditorLines(sides.bytes[static_cast<std::size_t>(listed - sides.list.begin())]);
+  if (f.now->line < 1 || (f.now->line > static_cast<std::int32_t>(lines.size()) &&
+                          !(lines.empty() && f.now->line == 1)))
+    Fail(said + "a line its module does not have");
+  if (f.fate == Fate::kSame && lines[static_cast<std::size_t>(f.now->line - 1)] !=
+                                   EditorText(sides.colonyBytes, cr, starts[glued]))
+    Fail(said + "found the same, its text is not");
+  bool unchanged = sides.colonyBytes == sides.text && sides.list == c.glued->modules;
+  for (std::size_t i = 0; unchanged && i < sides.bytes.size(); ++i)
+    unchanged = sides.bytes[i].size() == c.glued->sizes[i];
+  if (unchanged && (f.fate != Fate::kSame || f.nowLine != line || f.Moved() || f.lookAlike))
+    Fail(said + "nothing changed, yet the line is not where it was");
+  return f;
+}
+
 colony::FollowedLine CheckFollowed(const Case& c, const Sides& sides, std::int32_t line,
-                                   const colony::GluedList* glued, const std::string& where) {
+                                   bool recorded, const std::string& where) {
   const std::string& colonyBytes = sides.colonyBytes;
   const std::vector<std::string>& list = sides.list;
-  auto followed = colony::FollowLine(c.colony, list, line, glued);
+  colony::FollowOptions options;
+  options.useRecord = recorded;
+  auto followed = colony::FollowLine(c.colony, list, line, options);
   if (!followed) Fail(where + "FollowLine refused: " + Describe(followed.error()));
   const colony::FollowedLine& f = *followed;
+  if (line > 0 && f.recorded != recorded) Fail(where + Describe(f) + ": the record not used");
   // The same answer when the bytes past the first difference are kept only
   // a little past each difference, and so read again whole (for the line
   // asked: each follow costs its buffers).
-  if (line == c.line && !Large(colonyBytes)) {
-    colony::detail::KeepPastTheLastDifference(3);
-    auto again = colony::FollowLine(c.colony, list, line, glued);
-    colony::detail::KeepPastTheLastDifference(0);
+  if (!recorded && line == c.line && !Large(colonyBytes)) {
+    options.keptPast = 3;
+    auto again = colony::FollowLine(c.colony, list, line, options);
     if (!again) Fail(where + "read again whole, FollowLine refused: " + Describe(again.error()));
     if (again->fate != f.fate || again->now != f.now || again->nowLine != f.nowLine ||
         again->then != f.then || again->before != f.before || again->change != f.change ||
@@ -451,8 +535,11 @@ colony::FollowedLine CheckFollowed(const Case& c, const Sides& sides, std::int32
     return f;
   }
   if (f.fate != Fate::kSame && f.fate != Fate::kEdited && f.fate != Fate::kDeleted &&
-      f.fate != Fate::kGone)
-    Fail(said + "a line of the colony is neither found, nor edited, deleted or gone");
+      f.fate != Fate::kGone && f.fate != Fate::kNotFollowed)
+    Fail(said + "a line of the colony is neither found, nor edited, deleted, gone or not followed");
+  if (recorded) return CheckRecorded(c, sides, line, f, said);
+  if (f.fate == Fate::kNotFollowed && f.now && *f.now != places.Of(line))
+    Fail(said + "not followed, yet not where the count puts it");
   if (f.fate == Fate::kSame || f.fate == Fate::kEdited ||
       (f.fate == Fate::kDeleted && !f.lastInModule)) {
     if (!f.now || f.nowLine < 1 || f.nowLine > now.size())
@@ -463,9 +550,7 @@ colony::FollowedLine CheckFollowed(const Case& c, const Sides& sides, std::int32
   }
   if (f.fate == Fate::kSame && old.Id(line) != now.Id(f.nowLine))
     Fail(said + "found the same, its bytes are not");
-  // (Known to the glue, a line whose module boundary moved has moved.)
-  if (colonyBytes == sides.text &&
-      (f.fate != Fate::kSame || f.nowLine != line || (!glued && f.Moved())))
+  if (colonyBytes == sides.text && (f.fate != Fate::kSame || f.nowLine != line || f.Moved()))
     Fail(said + "the colony is the modules' bytes, yet the line is not where the count puts it");
   return f;
 }
@@ -490,8 +575,8 @@ void CheckLocate(const Case& c) {
   std::vector<std::string> bytes;
   for (const auto& module : c.bytes) bytes.push_back(*module);
   const Sides sides(*c.colonyBytes, c.modules, std::move(bytes));
-  CheckFollowed(c, sides, c.line, nullptr, where);
-  if (c.glued && !Large(*c.colonyBytes)) CheckFollowed(c, sides, c.line, &*c.glued, where);
+  CheckFollowed(c, sides, c.line, false, where);
+  if (c.glued) CheckFollowed(c, sides, c.line, true, where);
 }
 
 // The edits a player makes after the glue, three bytes each: the kind
@@ -629,13 +714,17 @@ void CheckFollow(const Case& c) {
   const Places& places = sides.places;
   // Where each tag is now: the line number whose CR its piece holds.
   std::map<std::int64_t, std::int64_t> at;
+  std::map<std::int64_t, std::int64_t> tagAt;  // the other way round
   {
     std::int64_t line = 0;
     for (const ModuleNow& m : e.modules)
       for (const Piece& piece : m.pieces) {
         if (piece.tag < 0) continue;
         ++line;
-        if (piece.tag > 0) at[piece.tag] = line;
+        if (piece.tag > 0) {
+          at[piece.tag] = line;
+          tagAt[line] = piece.tag;
+        }
       }
   }
   // A line of the colony that is where its tag is, with the same bytes,
@@ -647,6 +736,40 @@ void CheckFollow(const Case& c) {
     if (old.Count(old.Id(line)) != 1 || now.Count(old.Id(line)) != 1) return std::nullopt;
     return it->second;
   };
+  // With the record: a line whose tag is in its glued module still, the
+  // module listed once, its text there once then and now.
+  const std::vector<std::size_t> starts = GluedStarts(c);
+  auto sureInModule = [&](std::int64_t line) -> std::optional<std::int64_t> {
+    if (line < 1 || line > old.size()) return std::nullopt;
+    const auto it = at.find(line);
+    if (it == at.end() || old.Id(line) != now.Id(it->second)) return std::nullopt;
+    const std::size_t cr = old.ends[static_cast<std::size_t>(line - 1)];
+    const std::size_t k = static_cast<std::size_t>(
+                              std::upper_bound(starts.begin(), starts.end(), cr) - starts.begin()) -
+                          1;
+    const std::size_t m = places.ModuleOf(it->second);
+    if (list[m] != c.glued->modules[k] || std::count(list.begin(), list.end(), list[m]) != 1)
+      return std::nullopt;
+    const std::string_view text = EditorText(colonyBytes, cr, starts[k]);
+    const auto then =
+        EditorLines(std::string_view(colonyBytes).substr(starts[k], starts[k + 1] - starts[k]));
+    const auto nowLines = EditorLines(bytes[m]);
+    if (std::count(then.begin(), then.end(), text) != 1 ||
+        std::count(nowLines.begin(), nowLines.end(), text) != 1)
+      return std::nullopt;
+    return it->second;
+  };
+  // Where the colony and the modules now first differ.
+  std::size_t commonStart = 0;
+  while (commonStart < colonyBytes.size() && commonStart < sides.text.size() &&
+         colonyBytes[commonStart] == sides.text[commonStart])
+    ++commonStart;
+  // Where the bytes the same at the end begin, in the colony.
+  std::size_t commonEnd = colonyBytes.size();
+  for (std::size_t same = 0; commonEnd > commonStart && same < sides.text.size() &&
+                             colonyBytes[commonEnd - 1] == sides.text[sides.text.size() - 1 - same];
+       ++same)
+    --commonEnd;
   // The glued module a line of the colony was in.
   auto gluedModuleOf = [&](std::int64_t line) {
     std::size_t cr = old.ends[static_cast<std::size_t>(line - 1)], start = 0;
@@ -676,18 +799,35 @@ void CheckFollow(const Case& c) {
     if (line64 < INT32_MIN || line64 > INT32_MAX) continue;
     const auto line = static_cast<std::int32_t>(line64);
     for (const bool known : {false, true}) {
-      if (known && Large(colonyBytes)) continue;
       const std::string where = "after the edits, line " + std::to_string(line) +
-                                (known ? " (the list glued known)" : "") + ": ";
-      const colony::FollowedLine f =
-          CheckFollowed(c, sides, line, known ? &*c.glued : nullptr, where);
+                                (known ? " (with the glue's record)" : "") + ": ";
+      const colony::FollowedLine f = CheckFollowed(c, sides, line, known, where);
       if (line < 1 || line > old.size()) continue;
       const std::string said = where + Describe(f) + ": ";
-      if (const auto there = sure(line)) {
+      if (const auto there = known ? sureInModule(line) : sure(line)) {
         if (f.fate != Fate::kSame || f.nowLine != *there)
           Fail(said + "its tag is at line " + std::to_string(*there));
         continue;
       }
+      // Without the record, a line that is still there and found silently
+      // in the stretch that differs (past the bytes the same at the start,
+      // before those the same at the end, which are counted from there) is
+      // never found as another line of the colony (a copy of its bytes
+      // made since may be taken for it).
+      const std::size_t cr = old.ends[static_cast<std::size_t>(line - 1)];
+      const std::size_t lineStart =
+          line == 1 ? 0 : old.ends[static_cast<std::size_t>(line - 2)] + 1;
+      // (A line whose text is there once on each side of that stretch is
+      // that line; which of two lines the same outside it is, the colony
+      // alone cannot tell.)
+      if (!known && at.count(line) && old.Id(line) == now.Id(at[line]) && f.fate == Fate::kSame &&
+          !f.lookAlike && tagAt.count(f.nowLine) && tagAt[f.nowLine] != line && cr >= commonStart &&
+          lineStart < commonEnd &&
+          (InStretch(old, old.Id(line), commonStart, commonEnd) > 1 ||
+           InStretch(now, old.Id(line), commonStart,
+                     sides.text.size() - (colonyBytes.size() - commonEnd)) > 1))
+        Fail(said + "found silently in another place than its own, line " +
+             std::to_string(at[line]));
       if (at.count(line)) continue;  // there, but its bytes or their like changed
       // Gone from where it was: between two neighbours that stayed?
       const std::optional<std::int64_t> before = sure(line - 1), after = sure(line + 1);
@@ -697,6 +837,32 @@ void CheckFollow(const Case& c) {
         continue;
       }
       if (!before || !after || !nowhere) continue;
+      // With the record a line is followed as the editor shows it: a line
+      // the count has, holding LFs of its own, is several of the editor's.
+      const auto plain = [&](std::int64_t l) {
+        return old.Id(l).find('\n') == std::string_view::npos;
+      };
+      if (known && (!plain(line) || !plain(line - 1) || !plain(line + 1))) continue;
+      // ...and its text, as the editor shows it, is nowhere in its module now.
+      if (known) {
+        const std::size_t k =
+            static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), cr) -
+                                     starts.begin()) -
+            1;
+        const auto it = std::find(list.begin(), list.end(), c.glued->modules[k]);
+        if (it != list.end()) {
+          const auto shown = EditorLines(bytes[static_cast<std::size_t>(it - list.begin())]);
+          if (std::count(shown.begin(), shown.end(), EditorText(colonyBytes, cr, starts[k])) > 0)
+            continue;
+        }
+      }
+      // With the record, its neighbours count only inside its module, then
+      // and now.
+      const auto inItsModule = [&](std::int64_t l, std::int64_t there) {
+        return gluedModuleOf(l) == gluedModuleOf(line) &&
+               list[places.ModuleOf(there)] == gluedModuleOf(line);
+      };
+      if (known && !(inItsModule(line - 1, *before) && inItsModule(line + 1, *after))) continue;
       if (e.editedInPlace.count(line) && *after == *before + 2 &&
           old.Count(now.Id(*before + 1)) == 0) {
         if (f.fate != Fate::kEdited || f.nowLine != *before + 1)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <regex>
 
+#include "colony/glue_record.h"
 #include "colony/gluer.h"
 #include "colony/locator.h"
 #include "platform/file.h"
@@ -246,10 +247,17 @@ TEST(DeepPaths, SaveOpenGlueAndLocateWorkForEveryPathTheSystemHolds) {
       ASSERT_TRUE(located) << testing_support::RenderBytes(located.error());
       EXPECT_EQ(*located, (colony::Location{b, 1}));
 
+      // The glue's record beside the colony, derived data, is left where it
+      // can be and may be left out: it is no part of what is checked here.
       const std::string colonyName = c.project.substr(0, c.project.size() - 1) + "c";
-      EXPECT_EQ(ListDir(c.folder), "a.txm b.txm " + std::min(colonyName, c.project) + " " +
-                                       std::max(colonyName, c.project));
+      std::string listed = ListDir(c.folder);
+      if (const std::size_t at = listed.find(" " + colonyName + ".map"); at != std::string::npos)
+        listed.erase(at, colonyName.size() + 5);
+      EXPECT_EQ(listed, "a.txm b.txm " + std::min(colonyName, c.project) + " " +
+                            std::max(colonyName, c.project));
       std::filesystem::remove(std::filesystem::path(*glued));
+      std::error_code ignored;  // (a path too long for std::filesystem here)
+      std::filesystem::remove(std::filesystem::path(colony::RecordPath(*glued)), ignored);
     }
   }
 

@@ -176,7 +176,7 @@ TEST(FileNames, ReadOnlyLeftoversDoNotBlockGlueOrSave) {
   EXPECT_EQ(ReadFile(dir.Path("p.txc")), "a");
   for (const char* name : {"p.txc.tmp", "p.txp.tmp"})
     SetFileAttributesA(dir.Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc p.txc.tmp p.txp p.txp.tmp");
+  EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc p.txc.map p.txc.tmp p.txp p.txp.tmp");
 }
 
 // Every call on files that saving a project, opening it and gluing make

@@ -55,7 +55,7 @@ TEST(Glue, EmptyListGivesAnEmptyColonyAndRepeatedGlueRewrites) {
   EXPECT_EQ(ReadFile(dir.Path("p.txc")), "abcabc");
   ASSERT_TRUE(Glue(dir.Path("p.txp"), {}));
   EXPECT_EQ(ReadFile(dir.Path("p.txc")), "");
-  EXPECT_EQ(ListDir(dir.dir()), "a.txm p.txc");
+  EXPECT_EQ(ListDir(dir.dir()), "a.txm p.txc p.txc.map");
 }
 
 TEST(Glue, UnreadableModuleFailsAndKeepsTheEarlierColony) {
@@ -188,7 +188,7 @@ TEST(Glue, ThingsAtTheOldTemporaryNameAreLeftAlone) {
 #endif
   EXPECT_EQ(ReadFile(dir.Path("p.txp")), "project");
   EXPECT_EQ(ReadFile(dir.Path("p.txc")), "a");
-  EXPECT_EQ(ListDir(dir.dir()), "a.txm p.txc p.txc.tmp p.txp");
+  EXPECT_EQ(ListDir(dir.dir()), "a.txm p.txc p.txc.map p.txc.tmp p.txp");
 }
 
 TEST(Glue, ALegalNameNearTheLimitGlues) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "colony/glue_record.h"
 #include "colony/gluer.h"
+#include "colony/line_words.h"
 #include "colony/locator.h"
 #include "platform/file.h"
 #include "error_text.h"
@@ -90,9 +92,8 @@ TEST_F(LocateTest, UnreadableModuleBeforeTheMatchIsAnError) {
 
 // Modules A, B and C of five lines each (a1..a5, b1..b5, c1..c5) glued into
 // the colony, then changed as players change them, and a line of the
-// colony followed to where it is now: as colony locate follows it, knowing
-// nothing of the glue, and as the window that glued it does, knowing the
-// list it glued.
+// colony followed to where it is now: without the glue's record, through
+// the whole colony, and with it, inside the line's own module.
 class FollowTest : public ::testing::Test {
  protected:
   using Fate = FollowedLine::Fate;
@@ -119,9 +120,12 @@ class FollowTest : public ::testing::Test {
     EXPECT_TRUE(glued) << testing_support::RenderBytes(glued.error());
     return glued ? *glued : GluedList{};
   }
-  FollowedLine Follow(const std::vector<std::string>& list, std::int32_t line,
-                      const GluedList* glued = nullptr) {
-    auto followed = FollowLine(colony_, list, line, glued);
+  FollowedLine Follow(const std::vector<std::string>& list, std::int32_t line, bool recorded = true,
+                      std::uint64_t keptPast = 0) {
+    FollowOptions options;
+    options.useRecord = recorded;
+    if (keptPast) options.keptPast = keptPast;
+    auto followed = FollowLine(colony_, list, line, options);
     EXPECT_TRUE(followed) << testing_support::RenderBytes(followed.error());
     return followed ? *followed : FollowedLine{};
   }
@@ -168,8 +172,8 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
     std::function<void()> change;
     std::vector<std::string> list;  // the list now
     std::int32_t line;
-    Expect fresh;  // the glue not known
-    Expect known;  // the list glued known
+    Expect fresh;  // without the glue's record
+    Expect known;  // with it
   } cases[] = {
       {"two lines added at the top of B",
        [&] {
@@ -193,8 +197,9 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        [] {},
        {b, a, cm},
        2,
-       {Fate::kSame, Location{a, 2}, 7, moved(2, "", 7, a + ":2", "модуль " + b + changed)},
-       {Fate::kSame, Location{a, 2}, 7, moved(2, a + ":2", 7, a + ":2", "модуль " + b + changed)}},
+       {Fate::kSame, Location{a, 2}, 7, moved(2, "", 7, a + ":2", "модули изменены после склейки")},
+       {Fate::kSame, Location{a, 2}, 7,
+        moved(2, a + ":2", 7, a + ":2", "порядок модулей изменён после склейки")}},
       {"module D added in front",
        [&] { Module("d", Numbered("d", 1, 5)); },
        {d, a, b, cm},
@@ -221,13 +226,12 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        16,
        {Fate::kPastTheEnd, std::nullopt, 0,
         "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + changed},
-       {Fate::kPastTheEnd, std::nullopt, 0,
-        "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + changed}},
+       {Fate::kPastTheEnd, std::nullopt, 0, "Строка 16 не найдена: в колонии 15 строк"}},
       {"A shortened, a line after it",
        [&] { Module("a", Numbered("a", 1, 3)); },
        {a, b, cm},
        8,
-       {Fate::kSame, Location{b, 3}, 6, moved(8, "", 6, b + ":3", "модуль " + a + changed)},
+       {Fate::kSame, Location{b, 3}, 6, moved(8, "", 6, b + ":3", "модули изменены после склейки")},
        {Fate::kSame, Location{b, 3}, 6, moved(8, b + ":3", 6, b + ":3", "модуль " + a + changed)}},
       {"A replaced by a shorter file, a line after it",
        [&] {
@@ -235,13 +239,14 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        },
        {a, b, cm},
        8,
-       {Fate::kSame, Location{b, 3}, 5, moved(8, "", 5, b + ":3", "модуль " + a + changed)},
+       {Fate::kSame, Location{b, 3}, 5, moved(8, "", 5, b + ":3", "модули изменены после склейки")},
        {Fate::kSame, Location{b, 3}, 5, moved(8, b + ":3", 5, b + ":3", "модуль " + a + changed)}},
       {"B emptied, a line after it",
        [&] { Module("b", {}); },
        {a, b, cm},
        12,
-       {Fate::kSame, Location{cm, 2}, 7, moved(12, "", 7, cm + ":2", "модуль " + b + changed)},
+       {Fate::kSame, Location{cm, 2}, 7,
+        moved(12, "", 7, cm + ":2", "модули изменены после склейки")},
        {Fate::kSame, Location{cm, 2}, 7,
         moved(12, cm + ":2", 7, cm + ":2", "модуль " + b + changed)}},
       {"the line edited",
@@ -270,7 +275,7 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
         "строка 8 колонии (при склейке " + b + ":3) удалена после склейки из модуля " + b +
             ": следующая за ней теперь его строка 3"}},
       // Deleted at the end of B or at the start of C, or with a module
-      // removed: the colony alone cannot tell; the list glued can.
+      // removed: the colony alone cannot tell; the record can.
       {"B's last line deleted",
        [&] { Module("b", Numbered("b", 1, 4)); },
        {a, b, cm},
@@ -294,8 +299,9 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        8,
        {Fate::kSame, Location{b, 3}, 8, ""},
        {Fate::kSame, Location{b, 3}, 8, ""}},
-      // The bytes the same, the module boundary moved: only the list glued
-      // shows it.
+      // The bytes the same, the module boundary moved: only the record
+      // shows it, and the line is followed in its own module, where it is
+      // no more.
       {"B's first line moved to the end of A",
        [&] {
          Module("a", {"a1", "a2", "a3", "a4", "a5", "b1"});
@@ -304,22 +310,22 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        {a, b, cm},
        6,
        {Fate::kSame, Location{a, 6}, 6, ""},
-       {Fate::kSame, Location{a, 6}, 6,
-        "строка 6 колонии (при склейке " + b + ":1) теперь " + a + ":6"}},
+       {Fate::kDeleted, Location{b, 1}, 7,
+        "строка 6 колонии (при склейке " + b + ":1) удалена после склейки из модуля " + b +
+            ": следующая за ней теперь его строка 1"}},
   };
   // Past the first difference the bytes are kept 64 KiB past the last
   // difference; kept only a few, every change here is found too late and
   // both rests are read again, whole: the answers are the same.
   for (std::uint64_t kept : {0, 4}) {
-    detail::KeepPastTheLastDifference(kept);
     for (const auto& c : cases) {
       for (bool known : {false, true}) {
         SCOPED_TRACE(::testing::Message() << c.what << (known ? ", the list glued known" : "")
                                           << (kept ? ", read again whole" : ""));
         for (const char* name : {"a", "b", "c"}) Module(name, Numbered(name, 1, 5));
-        const GluedList glued = Glue(std::vector<std::string>{a, b, cm});
+        Glue(std::vector<std::string>{a, b, cm});
         c.change();
-        const FollowedLine f = Follow(c.list, c.line, known ? &glued : nullptr);
+        const FollowedLine f = Follow(c.list, c.line, known, kept);
         const Expect& e = known ? c.known : c.fresh;
         EXPECT_EQ(f.fate, e.fate);
         EXPECT_EQ(f.now, e.now);
@@ -328,7 +334,6 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
       }
     }
   }
-  detail::KeepPastTheLastDifference(0);
 }
 
 // Changes far apart in large modules: what lies between is more than is
@@ -338,13 +343,13 @@ TEST_F(FollowTest, ChangesFarApartAreFollowedAllTheSame) {
   for (int i = 1; i <= 60000; ++i) big.push_back("  on idle: seek food " + std::to_string(i));
   const std::string m = Module("big", big);
   const std::vector<std::string> list = {a_, m, c_};
-  const GluedList glued = Glue(list);
+  Glue(list);
   // A line edited near the top, two added near the end, 1.7 MiB apart.
   big[9] = "  on idle: rest";
   big.insert(big.end() - 10, {"  new one", "  new two"});
   Module("big", big);
-  for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
-    SCOPED_TRACE(known ? "known" : "fresh");
+  for (bool known : {false, true}) {
+    SCOPED_TRACE(known ? "with the record" : "without the record");
     FollowedLine f = Follow(list, 5 + 10, known);
     EXPECT_EQ(f.fate, Fate::kEdited);
     EXPECT_EQ(f.now, (Location{m, 10}));
@@ -390,34 +395,56 @@ TEST_F(FollowTest, EachMendIsFollowedAndEachGlueStartsAfresh) {
   for (int pass = 1; pass <= 3; ++pass) {
     SCOPED_TRACE(::testing::Message() << "pass " << pass);
     Module("b", lines);
-    const GluedList glued = Glue(list);
+    Glue(list);
     const std::int32_t last = static_cast<std::int32_t>(5 + lines.size());
-    EXPECT_FALSE(Follow(list, last, &glued).Moved());
+    EXPECT_FALSE(Follow(list, last).Moved());
     lines.insert(lines.begin(), "mend " + std::to_string(pass));
     Module("b", lines);
-    for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
+    for (bool known : {false, true}) {
       const FollowedLine f = Follow(list, last, known);
       EXPECT_EQ(f.fate, Fate::kSame);
       EXPECT_EQ(f.now, (Location{b_, static_cast<std::int32_t>(lines.size())}));
       EXPECT_TRUE(f.Moved());
       EXPECT_EQ(f.change, (Change{Change::Kind::kModuleChanged, b_}));
-      EXPECT_EQ(f.then.has_value(), known != nullptr);
+      EXPECT_EQ(f.then.has_value(), known);
       // A's lines, before the mend, stay where they were.
       EXPECT_FALSE(Follow(list, 3, known).Moved());
     }
   }
 }
 
-// The list glued tells only of the colony that glue made: glued again
-// elsewhere (colony glue from a console), the colony is followed alone.
-TEST_F(FollowTest, TheListGluedCountsOnlyForTheColonyItMade) {
+// The record tells only of the colony its glue made: the colony made again
+// by another program, or the record broken, the colony is followed alone.
+TEST_F(FollowTest, TheRecordCountsOnlyForTheColonyItDescribes) {
+  namespace fs = std::filesystem;
   const std::vector<std::string> list = {a_, b_, c_};
-  const GluedList glued = Glue(list);
-  EXPECT_TRUE(Follow(list, 8, &glued).then);
-  ASSERT_TRUE(colony::Glue(project_, list));
-  const FollowedLine f = Follow(list, 8, &glued);
-  EXPECT_EQ(f.fate, Fate::kSame);
-  EXPECT_FALSE(f.then);
+  const std::string record = RecordPath(colony_);
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"the colony rewritten with its own bytes",
+       [&] {
+         const std::string bytes = testing_support::ReadFile(colony_);
+         fs::remove(colony_);
+         dir_.Write("army.txc", bytes);
+       }},
+      {"the record cut short", [&] { fs::resize_file(record, fs::file_size(record) - 3); }},
+      {"the record removed", [&] { fs::remove(record); }},
+      {"another file in its place", [&] { dir_.Write(record, "ColonyGlue glue record 9\n"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Glue(list);
+    ASSERT_TRUE(fs::exists(record));
+    EXPECT_TRUE(Follow(list, 8).recorded);
+    c.spoil();
+    const FollowedLine f = Follow(list, 8);
+    EXPECT_EQ(f.fate, Fate::kSame);
+    EXPECT_EQ(f.now, (Location{b_, 3}));
+    EXPECT_FALSE(f.recorded);
+    EXPECT_FALSE(f.then);
+  }
 }
 
 // Lines as the count has them: a line shared by two modules (the first
@@ -428,7 +455,7 @@ TEST_F(FollowTest, LinesAreTheCountsLinesWhereverTheyLie) {
   const std::string rest = dir_.Write("rest.txm", " rest\r\nr2\r\n");
   const std::string cr = dir_.Write("cr.txm", "x1\rx2\rx3\r");
   const std::vector<std::string> list = {half, rest, a_, cr, a_};
-  const GluedList glued = Glue(list);
+  Glue(list);
   // Lines added at the top of the first module.
   dir_.Write("half.txm", "new\r\nh1\r\nh2\r\nhalf");
   dir_.Write("cr.txm", "x0\rx1\rx2\rx3\r");
@@ -440,8 +467,8 @@ TEST_F(FollowTest, LinesAreTheCountsLinesWhereverTheyLie) {
       {12, {cr, 4}},  {13, {a_, 1}},  {17, {a_, 5}},
   };
   for (const auto& c : cases) {
-    for (const GluedList* known : {static_cast<const GluedList*>(nullptr), &glued}) {
-      SCOPED_TRACE(::testing::Message() << "line " << c.line << (known ? ", known" : ""));
+    for (bool known : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "line " << c.line << (known ? ", recorded" : ""));
       const FollowedLine f = Follow(list, c.line, known);
       EXPECT_EQ(f.fate, Fate::kSame);
       EXPECT_EQ(f.now, c.now);
@@ -449,20 +476,24 @@ TEST_F(FollowTest, LinesAreTheCountsLinesWhereverTheyLie) {
   }
 }
 
-// Once the bytes differ every module is read: one that cannot be is named,
-// wherever it is in the list.
+// Without the record, once the bytes differ every module is read: one that
+// cannot be is named, wherever it is in the list. With it, only the line's
+// module and those before it are read.
 TEST_F(FollowTest, AModuleThatCannotBeReadIsNamedOnceTheBytesDiffer) {
   const std::vector<std::string> list = {a_, b_, c_};
   Glue(list);
   Module("a", {"mended", "a1", "a2", "a3", "a4", "a5"});
   std::filesystem::remove(c_);
-  auto followed = FollowLine(colony_, list, 2);
+  EXPECT_EQ(Follow(list, 2).now, (Location{a_, 3}));
+  FollowOptions whole;
+  whole.useRecord = false;
+  auto followed = FollowLine(colony_, list, 2, whole);
   ASSERT_FALSE(followed);
   EXPECT_EQ(followed.error().file, c_);
   EXPECT_EQ(followed.error().what, "Не удалось прочитать модуль");
   // While they agree up to the line, the modules after it are not opened.
   Module("a", Numbered("a", 1, 5));
-  followed = FollowLine(colony_, list, 2);
+  followed = FollowLine(colony_, list, 2, whole);
   ASSERT_TRUE(followed);
   EXPECT_EQ(followed->now, (Location{a_, 2}));
 }

@@ -239,7 +239,7 @@ TEST_F(SessionTest, TheLineTheGameMeantIsOpenedWhereItIsNow) {
        16,
        Act::kNotFound,
        std::nullopt,
-       "Строка 16 не найдена: в колонии 15 строк; модуль " + cm + " изменён после склейки"},
+       "Строка 16 не найдена: в колонии 15 строк"},
       {"A shortened, a line after it",
        [&] {
          module("A.txm", {"a1", "a2", "a3"});
@@ -334,8 +334,9 @@ TEST_F(SessionTest, ALineIsOpenedAskedAboutOrToldAsTheModulesAndTheGlueStand) {
                                   " изменён после склейки");
     const LineAnswer beyond = session_.FindLine(99, Modules());
     EXPECT_EQ(beyond.act, Act::kNotFound);
-    EXPECT_EQ(beyond.NotFound(),
-              "Строка 99 не найдена: в колонии 4 строки; модуль " + a + " изменён после склейки");
+    // The glue's record counts the colony's lines: past them is past its end,
+    // whatever changed in the modules since.
+    EXPECT_EQ(beyond.NotFound(), "Строка 99 не найдена: в колонии 4 строки");
   }
   ASSERT_TRUE(session_.Glue(Modules()));
   EXPECT_EQ(session_.FindLine(99, Modules()).NotFound(), "Строка 99 не найдена: в колонии 5 строк");

@@ -52,6 +52,8 @@ foreach(length IN LISTS lengths)
   expect_eq("glued ${length}" "${colony}" "61310d0a61320d0a62310d0a")
   file(GLOB names RELATIVE "${at}" "${at}*")
   list(SORT names)
+  # The glue's record beside it, where its longer name fits.
+  list(REMOVE_ITEM names army.txc.map)
   expect_eq("beside the colony ${length}" "${names}" "army.txc;army.txp")
   run(0 locate "${project}" 3)
   expect_eq("locate ${length}" "${out}" "B.txm:1\n")

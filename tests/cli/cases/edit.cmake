@@ -67,7 +67,7 @@ else()
 
   file(MAKE_DIRECTORY "${WORK}/editors")
   # Line 6 of the colony was B's line 3; two lines came before it since.
-  set(said "colony: строка 6 колонии сдвинулась на строку 8 (B module.txm:5): модуль B module.txm изменён после склейки\n")
+  set(said "colony: строка 6 колонии (при склейке B module.txm:3) сдвинулась на строку 8 (B module.txm:5): модуль B module.txm изменён после склейки\n")
   foreach(row
       "Far.exe|/e5,B module.txm"
       "notepad++.exe|-n5,B module.txm"
