@@ -1,8 +1,8 @@
 #pragma once
 // The real desktop: EnumWindows, GetWindowTextA, GetWindowThreadProcessId;
 // the F2 by SendNotifyMessageW and the maximise (or a hidden window shown)
-// by ShowWindowAsync, neither waiting on the game; the game's answer asked with SendMessageCallbackW;
-// the processes from a Toolhelp32 snapshot.
+// by ShowWindowAsync, neither waiting on the game; the game's answer asked with
+// SendMessageCallbackW; the processes from a Toolhelp32 snapshot.
 #include <cstdint>
 #include <map>
 

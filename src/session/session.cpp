@@ -101,7 +101,8 @@ std::vector<LeftGame> Session::StopWatching() {
 std::string HiddenWords(const LeftGame& game) {
   if (game.hidden.empty()) return {};
   const bool one = game.hidden.size() == 1;
-  std::string out = "Игра " + platform::AnsiToUtf8(game.name) + (one ? " (процесс " : " (процессы ");
+  std::string out =
+      "Игра " + platform::AnsiToUtf8(game.name) + (one ? " (процесс " : " (процессы ");
   for (std::size_t i = 0; i < game.hidden.size(); ++i) {
     if (i > 0) out += ", ";
     out += std::to_string(game.hidden[i]);

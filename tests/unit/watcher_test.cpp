@@ -827,8 +827,14 @@ TEST(WatchFor, AWaitThatRunsOutShowsTheGamesHiddenWindowOrNamesItsProcess) {
        {},
        {},
        false},
-      {"ended without a window", {{7, "Other", 100, true}}, true, Watched::End::kGameEnded, {}, {},
-       {}, false},
+      {"ended without a window",
+       {{7, "Other", 100, true}},
+       true,
+       Watched::End::kGameEnded,
+       {},
+       {},
+       {},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
