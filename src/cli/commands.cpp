@@ -112,9 +112,16 @@ int RunGame(session::Session& session, const project::ProjectData& data, const R
     case End::kGameEnded:
       return Fail(platform::Error{"Не дождались окна игры", data.game,
                                   "игра завершилась, не открыв окна" + title});
-    case End::kWaitRanOut:
-      return Fail(platform::Error{"Не дождались окна игры", data.game,
-                                  within + " не появилось окно" + title});
+    case End::kWaitRanOut: {
+      const int code = Fail(platform::Error{"Не дождались окна игры", data.game,
+                                            within + " не появилось окно" + title});
+      // The game started hidden runs on: its hidden windows were shown, or
+      // the player is told how to end it.
+      const std::string hidden =
+          ran->watched.left ? session::HiddenWords(*ran->watched.left) : std::string();
+      if (!hidden.empty()) WriteErr("colony: " + Named(hidden) + "\n");
+      return code;
+    }
     // The F2 and the maximise stay on their way to a game that wakes.
     case End::kNoAnswer:
       return Fail(platform::Error{"Не дождались ответа игры", data.game,

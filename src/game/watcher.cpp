@@ -67,7 +67,7 @@ std::vector<WindowId> WindowsNow(platform::Desktop& desktop) {
 }
 
 TimerChange Watcher::Start(std::unique_ptr<platform::Process> game, std::vector<WindowId> before,
-                           Done done) {
+                           Done done, std::string name) {
   Watch watch;
   watch.knowsItsProcess = game != nullptr;
   if (game) {
@@ -78,9 +78,42 @@ TimerChange Watcher::Start(std::unique_ptr<platform::Process> game, std::vector<
   std::sort(before.begin(), before.end());
   watch.before = std::move(before);
   watch.done = std::move(done);
+  watch.name = std::move(name);
   const bool idle = watches_.empty();
   watches_.push_back(std::move(watch));
   return idle ? TimerChange::kStart : TimerChange::kNone;
+}
+
+std::vector<Watcher::Left> Watcher::Stop(platform::Desktop& desktop) {
+  const std::vector<Watch> dropped = std::move(watches_);
+  watches_.clear();
+  std::vector<Left> left;
+  for (const Watch& watch : dropped) {
+    Left game{watch.name, {}, {}};
+    for (const Held& held : watch.processes)
+      if (!held.process->Ended()) game.hidden.push_back(held.process->Id());
+    if (!game.hidden.empty()) left.push_back(std::move(game));
+  }
+  if (left.empty()) return left;
+  // The windows are looked at first and shown after: showing one changes
+  // nothing of the walk.
+  std::vector<std::pair<WindowId, Left*>> hidden;
+  desktop.EnumTopLevel([&](WindowId window) {
+    const ProcessId process = desktop.ProcessOf(window);
+    for (Left& game : left) {
+      if (std::find(game.hidden.begin(), game.hidden.end(), process) == game.hidden.end()) continue;
+      if (desktop.Hidden(window)) hidden.emplace_back(window, &game);
+      break;
+    }
+    return true;
+  });
+  for (auto& [window, game] : hidden) {
+    desktop.ShowNormal(window);
+    game->shown.push_back(window);
+  }
+  for (Left& game : left)
+    if (!game.shown.empty()) game.hidden.clear();
+  return left;
 }
 
 bool Watcher::Holds(ProcessId id) const {
@@ -276,13 +309,16 @@ Watched WatchFor(Watcher& watcher, platform::Desktop& desktop,
     beat += kWatcherInterval;
     for (const Clock::Time now = clock.Now(); beat < now;) beat += kWatcherInterval;
     if (bounded && beat > until) {
-      watcher.Stop();
-      return Watched{Watched::End::kWaitRanOut};
+      std::vector<Watcher::Left> left = watcher.Stop(desktop);
+      Watched ranOut{Watched::End::kWaitRanOut};
+      if (!left.empty()) ranOut.left = std::move(left.front());
+      return ranOut;
     }
     clock.SleepUntil(beat);
     watcher.Tick(desktop);
   }
-  watcher.Stop();
+  // Its one watch has ended: nothing is dropped.
+  watcher.Stop(desktop);
   if (result->end != Watched::End::kShown) return *result;
   // The F2 and the maximise are on their way: the game has them once it
   // answers.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,26 +58,46 @@ enum class TimerChange {
 // when there is none is the watch dropped, the game ended without a window.
 // A watch without a process (the shell started none) waits until a window
 // comes.
+//
+// The games are started hidden and shown by their watch. A watch dropped
+// before it found its window (Stop) shows every hidden window of its
+// game's processes that still run, such as a window under a title of its
+// own (another version of the game, a crash report), so that no game goes
+// on hidden holding its colony; where there is none yet, it says which
+// processes run on hidden (Left).
 class Watcher {
  public:
   // Called once when a watch ends: with the window it showed, or with
   // nullopt when its game ended without one.
   using Done = std::function<void(std::optional<platform::WindowId>)>;
 
+  // A game whose watch was dropped while it ran: the hidden windows of its
+  // processes, shown again; or, when it had none, its processes that go on
+  // running hidden, in the order they were found (the game first).
+  struct Left {
+    std::string name;  // as Start was given it
+    std::vector<platform::WindowId> shown;
+    std::vector<platform::ProcessId> hidden;  // empty when a window was shown
+  };
+
   // Glue and run has started a game: game is its process (nullptr when the
-  // shell started none), before is WindowsNow taken just before the start.
-  // kStart when no watch waited; kNone when the watcher polls already, so
-  // that the timer keeps its running schedule.
+  // shell started none), before is WindowsNow taken just before the start,
+  // name how the player knows the game, for Left. kStart when no watch
+  // waited; kNone when the watcher polls already, so that the timer keeps
+  // its running schedule.
   TimerChange Start(std::unique_ptr<platform::Process> game, std::vector<platform::WindowId> before,
-                    Done done = {});
+                    Done done = {}, std::string name = {});
   // One tick: looks for each waiting watch's window; each found gets F2,
   // then is shown maximised, neither waited for. kStop once no watch waits
   // any more (and for a tick already queued when the timer was stopped);
   // otherwise kNone.
   TimerChange Tick(platform::Desktop& desktop);
-  // The timer could not be started or was stopped from outside: every
-  // watch is forgotten.
-  void Stop() { watches_.clear(); }
+  // The timer could not be started, was stopped from outside, or the wait
+  // ran out: every watch is dropped, and the games of those that still run
+  // are left as Left tells, in the order they were started (a watch without
+  // a process knows no game to show). Nothing waits on a game: the windows
+  // are shown as it next reads its messages.
+  std::vector<Left> Stop(platform::Desktop& desktop);
 
   bool polling() const { return !watches_.empty(); }
   std::size_t waiting() const { return watches_.size(); }
@@ -99,6 +120,7 @@ class Watcher {
     std::uint64_t serial = 0;                // the order of the starts
     std::vector<platform::WindowId> before;  // sorted
     Done done;
+    std::string name;
   };
   struct GameWindow {
     platform::WindowId window;
@@ -165,6 +187,8 @@ struct Watched {
   };
   End end;
   platform::WindowId window = platform::kNoWindow;
+  // kWaitRanOut: the game as its watch left it, when it runs on.
+  std::optional<Watcher::Left> left = std::nullopt;
 };
 
 // How often WatchFor asks whether the game's window has answered.
@@ -179,7 +203,7 @@ inline constexpr std::chrono::milliseconds kAnswerPoll{10};
 // waits until its game has answered. The wait is counted from started (the
 // moment the command began, before the glue and the start): it bounds the
 // whole; a wait of zero never runs out. The watcher is idle afterwards
-// either way.
+// either way; a wait that ran out has dropped the watch (Watcher::Stop).
 Watched WatchFor(Watcher& watcher, platform::Desktop& desktop,
                  std::unique_ptr<platform::Process> game, std::vector<platform::WindowId> before,
                  Clock::Time started, std::chrono::milliseconds wait, Clock& clock);

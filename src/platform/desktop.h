@@ -1,7 +1,7 @@
 #pragma once
 // The desktop as the game's window watcher sees it: the top-level windows in
 // the system's order, their ANSI titles and processes, the processes that
-// run, and the two things done to the game's window. Nothing here waits on
+// run, and the things done to the game's window. Nothing here waits on
 // another program: what is sent to the game's window is queued for it and
 // handled when it reads its messages. Win32Desktop is the real one; tests
 // bring their own.
@@ -38,6 +38,14 @@ class Desktop {
   virtual void SendF2(WindowId window) = 0;
   // Shows the window maximised, without waiting for its program.
   virtual void ShowMaximized(WindowId window) = 0;
+  // Whether the window is hidden and is one a program shows the player (a
+  // captioned window of some size, not a tool window), such as a game
+  // started hidden keeps until it is shown: the helper windows every
+  // program has and never shows (the input method's) are not.
+  virtual bool Hidden(WindowId window) = 0;
+  // Shows the window as it opens by default, activated, without waiting
+  // for its program.
+  virtual void ShowNormal(WindowId window) = 0;
 
   // Whether the program of a window sent F2 and the maximise has handled
   // them: asked first, it asks the program to answer, behind them.

@@ -94,6 +94,30 @@ void Win32Desktop::ShowMaximized(WindowId window) {
   ShowWindowAsync(HwndOf(window), SW_SHOWMAXIMIZED);
 }
 
+bool Win32Desktop::Hidden(WindowId window) {
+  const HWND hwnd = HwndOf(window);
+  if (!IsWindow(hwnd) || IsWindowVisible(hwnd)) return false;
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  const LONG_PTR extended = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  if ((style & WS_CHILD) != 0 || (extended & WS_EX_TOOLWINDOW) != 0) return false;
+  // The input method's windows, which every thread with a window has, are
+  // popups without a caption; a program's own hidden frame of no size (a
+  // framework's application window) is nothing to look at either.
+  if ((style & WS_CAPTION) != WS_CAPTION && (extended & WS_EX_APPWINDOW) == 0) return false;
+  RECT place{};
+  return GetWindowRect(hwnd, &place) && place.right > place.left && place.bottom > place.top;
+}
+
+// The first ShowWindow a program makes takes the show state it was started
+// with instead of the one asked for: for a game started hidden that may be
+// this one, run on the game's thread, when the game has not shown or hidden
+// a window itself yet. The second is then shown as asked; where the first
+// was, the second changes nothing.
+void Win32Desktop::ShowNormal(WindowId window) {
+  ShowWindowAsync(HwndOf(window), SW_SHOWNORMAL);
+  ShowWindowAsync(HwndOf(window), SW_SHOWNORMAL);
+}
+
 Desktop::Answer Win32Desktop::AnswerOf(WindowId window) {
   const HWND hwnd = HwndOf(window);
   auto [asked, first] = asked_.try_emplace(window, 0);

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "colony/gluer.h"
@@ -73,19 +74,18 @@ platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::
   return Started{std::move(colony), std::move(*launched), std::move(before)};
 }
 
-platform::Result<Watch> Session::GlueAndRun(const std::vector<std::string>& modules,
-                                            const GameStart& start) {
+platform::Result<Running> Session::GlueAndRun(const std::vector<std::string>& modules,
+                                              const GameStart& start) {
   platform::Result<Started> started = GlueAndStart(modules, start);
   if (!started) return started.error();
   // Each game started is watched for on its own; a ticker already beating
   // keeps its schedule.
-  if (watcher_.Start(std::move(started->game), std::move(started->before)) ==
+  if (watcher_.Start(std::move(started->game), std::move(started->before), {}, start.game) ==
           game::TimerChange::kStart &&
       !ticker_.Start(game::kWatcherInterval)) {
-    watcher_.Stop();
-    return Watch::kNoTicker;
+    return Running{Watch::kNoTicker, watcher_.Stop(desktop_)};
   }
-  return Watch::kWatched;
+  return Running{};
 }
 
 void Session::Tick() {
@@ -93,9 +93,25 @@ void Session::Tick() {
   if (watcher_.Tick(desktop_) == game::TimerChange::kStop) ticker_.Stop();
 }
 
-void Session::StopWatching() {
+std::vector<LeftGame> Session::StopWatching() {
   ticker_.Stop();
-  watcher_.Stop();
+  return watcher_.Stop(desktop_);
+}
+
+std::string HiddenWords(const LeftGame& game) {
+  if (game.hidden.empty()) return {};
+  const bool one = game.hidden.size() == 1;
+  std::string out =
+      "Игра " + platform::AnsiToUtf8(game.name) + (one ? " (процесс " : " (процессы ");
+  for (std::size_t i = 0; i < game.hidden.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += std::to_string(game.hidden[i]);
+  }
+  out += ") всё ещё работает скрыто: её окно не найдено. ";
+  out += one ? "Завершите её в диспетчере задач: пока она работает, колония может быть занята"
+             : "Завершите эти процессы в диспетчере задач: пока они работают, колония может быть "
+               "занята";
+  return out;
 }
 
 platform::Result<std::unique_ptr<platform::Process>> NoGames::Launch(const std::string&,
@@ -117,9 +133,10 @@ platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::st
   platform::Result<Started> started = GlueAndStart(modules, start);
   if (!started) return started.error();
   game::Watcher watcher;  // this game's alone
-  const game::Watched watched = game::WatchFor(watcher, desktop_, std::move(started->game),
-                                               std::move(started->before), began, wait, clock);
-  return Ran{std::move(started->colony), watched};
+  game::Watched watched = game::WatchFor(watcher, desktop_, std::move(started->game),
+                                         std::move(started->before), began, wait, clock);
+  if (watched.left) watched.left->name = start.game;
+  return Ran{std::move(started->colony), std::move(watched)};
 }
 
 LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& modules) const {

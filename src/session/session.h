@@ -73,6 +73,8 @@ class NoGames final : public platform::Desktop, public Launcher, public Ticker {
   platform::ProcessId ProcessOf(platform::WindowId) override { return platform::kNoProcess; }
   void SendF2(platform::WindowId) override {}
   void ShowMaximized(platform::WindowId) override {}
+  bool Hidden(platform::WindowId) override { return false; }
+  void ShowNormal(platform::WindowId) override {}
   Answer AnswerOf(platform::WindowId) override { return Answer::kGone; }
   std::vector<platform::ProcessEntry> Processes() override { return {}; }
   std::unique_ptr<platform::Process> Open(platform::ProcessId) override { return nullptr; }
@@ -95,6 +97,25 @@ struct GameStart {
 // unwatched because the ticker could not be started (the game runs on; the
 // window says so).
 enum class Watch { kWatched, kNoTicker };
+
+// A game whose watch was dropped while it ran (game::Watcher::Stop): its
+// hidden windows shown again, or its processes running on hidden.
+using LeftGame = game::Watcher::Left;
+
+// What Glue and run did: the watch, and for kNoTicker the game as its
+// dropped watch left it.
+struct Running {
+  Watch watch = Watch::kWatched;
+  std::vector<LeftGame> left;
+};
+
+// The words for a game left running hidden with no window to show, UTF-8,
+// the game named as the project names it (turned from ANSI once), without
+// a full stop at the end (the window's box adds it, colony prints a line):
+// "Игра Velmoran.exe (процесс 1234) всё ещё работает скрыто: её окно не
+// найдено. Завершите её в диспетчере задач: пока она работает, колония
+// может быть занята". Empty for a game whose windows were shown again.
+std::string HiddenWords(const LeftGame& game);
 
 // What to do with a line number of the glued colony, and the words for it.
 struct LineAnswer {
@@ -178,21 +199,24 @@ class Session {
   // when the glue fails, and nothing is watched when the start fails. The
   // ticker is started with the first watch, every game::kWatcherInterval,
   // and left on its schedule while watches wait; when it cannot be started
-  // no watch is kept.
-  platform::Result<Watch> GlueAndRun(const std::vector<std::string>& modules,
-                                     const GameStart& start);
+  // no watch is kept, and the game is left as game::Watcher::Stop leaves it.
+  platform::Result<Running> GlueAndRun(const std::vector<std::string>& modules,
+                                       const GameStart& start);
   // One beat of the ticker: the watches look for their windows; the ticker
   // is stopped when none waits any more.
   void Tick();
-  // The front end goes: the ticker is stopped and every watch forgotten.
-  void StopWatching();
+  // The front end goes: the ticker is stopped and every watch dropped; the
+  // games still running that no window was found for, as game::Watcher::Stop
+  // left them, in the order they were started.
+  std::vector<LeftGame> StopWatching();
   std::size_t GamesWatched() const { return watcher_.waiting(); }
 
   // colony run: glue and run one game, then wait for its window and its
   // answer as game::WatchFor waits, beating on clock, not on the ticker; the wait counts from
   // the call, so it bounds the glue and the start too, and a wait of zero
   // never runs out. The colony's path as the game was handed it, and how
-  // the watch ended.
+  // the watch ended (a wait that ran out left the game as
+  // game::Watcher::Stop leaves it, named as start names it).
   struct Ran {
     std::string colony;
     game::Watched watched;

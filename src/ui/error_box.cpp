@@ -50,6 +50,11 @@ void ShowErrorBox(HWND owner, const platform::Error& error) {
   ShowErrorBox(owner, ErrorText(error));
 }
 
+void ShowWarningBox(HWND owner, const std::wstring& message) {
+  MessageBoxW(owner, platform::WithFullStop(message).c_str(), ApplicationTitle().c_str(),
+              MB_OK | MB_ICONWARNING);
+}
+
 bool AskYesNo(HWND owner, const std::wstring& question) {
   return MessageBoxW(owner, question.c_str(), ApplicationTitle().c_str(),
                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON1) == IDYES;

@@ -25,6 +25,10 @@ void ShowErrorBox(HWND owner, const platform::Error& error);
 // text, anything else a general message.
 void ShowErrorBox(HWND owner, std::exception_ptr failure);
 
+// A warning, as the error box shows it but with the warning icon: what
+// the player should know of what was done, which nothing failed.
+void ShowWarningBox(HWND owner, const std::wstring& message);
+
 // A question with the warning icon and the buttons Yes and No (Да and Нет
 // on a Russian system), Yes the default. True when Yes was pressed.
 bool AskYesNo(HWND owner, const std::wstring& question);

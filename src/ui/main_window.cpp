@@ -87,6 +87,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HANDLE_MSG(hwnd_, WM_DROPFILES, FORWARD_TO(OnDropFiles));
     HANDLE_MSG(hwnd_, WM_ACTIVATE, FORWARD_TO(OnActivate));
     HANDLE_MSG(hwnd_, WM_SETFOCUS, FORWARD_TO(OnSetFocus));
+    HANDLE_MSG(hwnd_, WM_CLOSE, FORWARD_TO(OnClose));
     HANDLE_MSG(hwnd_, WM_DESTROY, FORWARD_TO(OnDestroy));
     case WM_COMMAND:
       OnCommand(GET_WM_COMMAND_ID(wParam, lParam), GET_WM_COMMAND_CMD(wParam, lParam),
@@ -169,7 +170,17 @@ void MainWindow::OnSetFocus(HWND, HWND) {
   if (focus_ && IsWindow(focus_)) SetFocus(focus_);
 }
 
+void MainWindow::OnClose(HWND) {
+  // The games still watched for are left as the watches leave them, their
+  // hidden windows shown; only a game with none to show makes the player
+  // read a box before the window goes.
+  SayHiddenGames(session_.StopWatching());
+  DestroyWindow(hwnd_);
+}
+
 void MainWindow::OnDestroy(HWND) {
+  // Destroyed without a close (the session ends): the games are shown all
+  // the same, with no box.
   session_.StopWatching();
   PostQuitMessage(0);
 }
@@ -227,6 +238,17 @@ void MainWindow::DropFiles(const std::vector<std::wstring>& paths) {
 
 HACCEL MainWindow::Shortcuts() const {
   return GetFocus() == body_.moduleList ? moduleListKeys_.get() : windowKeys_.get();
+}
+
+void MainWindow::SayHiddenGames(const std::vector<session::LeftGame>& left) {
+  std::string said;
+  for (const session::LeftGame& game : left) {
+    const std::string words = session::HiddenWords(game);
+    if (words.empty()) continue;
+    if (!said.empty()) said += ".\n\n";
+    said += words;
+  }
+  if (!said.empty()) ShowWarningBox(hwnd_, platform::Utf8ToWide(said));
 }
 
 void MainWindow::OpenProjectOrSay(const std::string& path) {
@@ -292,17 +314,18 @@ void MainWindow::OnGlueAndRun() {
   const std::optional<std::string> game =
       fields.PathOrRefuse(hwnd_, PathRowOf(&project::ProjectData::game));
   if (!game) return;
-  const platform::Result<session::Watch> started =
+  const platform::Result<session::Running> started =
       session_.GlueAndRun(project::Items(modules_), session::GameStart{*game, *opponent});
   if (!started) {
     ShowErrorBox(hwnd_, started.error());
     return;
   }
-  if (*started == session::Watch::kNoTicker) {
+  if (started->watch == session::Watch::kNoTicker) {
     // English on purpose: this is the platform's own message for a timer
     // the system refuses, shown word for word as the tool always showed it,
     // not a text of ours.
     ShowErrorBox(hwnd_, std::wstring(L"Not enough timers available"));
+    SayHiddenGames(started->left);
   }
 }
 

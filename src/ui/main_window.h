@@ -99,6 +99,7 @@ class MainWindow final {
   void OnDropFiles(HWND hwnd, HDROP drop);
   void OnActivate(HWND hwnd, UINT state, HWND other, BOOL minimized);
   void OnSetFocus(HWND hwnd, HWND previous);
+  void OnClose(HWND hwnd);
   void OnDestroy(HWND hwnd);
 
   // The commands, one per control event; ui/commands.h dispatches most.
@@ -136,6 +137,9 @@ class MainWindow final {
   ReadState ReadProject() const;
   // The caption shows the session's project file, or the default title.
   void ShowCaption();
+  // The games dropped watches left running hidden, with no window to
+  // show, told in one box; nothing when there are none.
+  void SayHiddenGames(const std::vector<session::LeftGame>& left);
 
   HWND hwnd_ = nullptr;
   HWND toolBar_ = nullptr;

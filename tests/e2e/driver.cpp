@@ -522,7 +522,7 @@ App::~App() {
   std::set<DWORD> logged;
   for (const LogEntry& e : StandinLog(logPath_).Entries()) logged.insert(e.pid);
   for (const wchar_t* name : {L"game-standin.exe", L"editor-standin.exe", L"launcher-standin.exe",
-                              L"busy-game.exe", L"hung-game.exe"}) {
+                              L"busy-game.exe", L"hung-game.exe", L"retitled-game.exe"}) {
     for (const ProcessInfo& p : ProcessesNamed(name)) {
       if (p.parent == pid_ || logged.count(p.pid) != 0) KillProcess(p.pid);
     }

@@ -90,6 +90,65 @@ TEST_F(GameWatch, TwoPressesBeforeTheFirstGamesWindowShowBothGames) {
   ExpectNoDialog();
 }
 
+// The words the window closes with for a game left running hidden, as the
+// box shows them.
+std::wstring HiddenGameWords(const std::wstring& game, DWORD pid) {
+  return L"Игра " + game + L" (процесс " + std::to_wstring(pid) +
+         L") всё ещё работает скрыто: её окно не найдено. Завершите её в диспетчере задач: "
+         L"пока она работает, колония может быть занята.";
+}
+
+// Closed while a game waits windowless at its gate: the game runs on
+// hidden, and the window tells the player which process to end before it
+// goes.
+TEST_F(GameWatch, ClosedWhileAGameHasNoWindowItSaysWhichProcessToEnd) {
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(GamesAtTheGate(1)) << DescribeGames(log_);
+  const DWORD pid = GameRuns()[0].pid;
+  Post(app_->main(), WM_CLOSE);
+  HWND box = app_->WaitDialog();
+  ASSERT_NE(box, nullptr);
+  const dialog::MessageBoxView view = dialog::ReadMessageBox(box);
+  EXPECT_EQ(view.caption, kAppTitle);
+  EXPECT_EQ(view.text, HiddenGameWords(game_, pid));
+  EXPECT_TRUE(view.onlyOk);
+  EXPECT_FALSE(view.stopIcon) << "nothing failed: a warning";
+  dialog::Press(box, IDOK);
+  EXPECT_TRUE(WaitFor([&] { return !app_->Running(); })) << "the window did not close";
+  EXPECT_FALSE(GameRuns()[0].Has("exit"));
+}
+
+// A game whose window is titled otherwise (another version of the game, a
+// crash report of its own): the watch never finds it. The window closed
+// while it watches shows that window, kept hidden as the game was started,
+// and asks nothing.
+class RetitledGame : public AppTest {};
+
+TEST_F(RetitledGame, ClosedWhileItsWindowIsTitledOtherwiseTheWindowShowsIt) {
+  AddModule(MakeFile(L"alpha.txm", "a1\r\n"));
+  app_->SetText(IDE_OPPONENT_PATH, L"e.col");
+  app_->SetText(IDE_GAME_PATH, CopyStandinAs(GameStandinExe(), L"retitled-game.exe"));
+  app_->Press(kGlueAndRun);
+  ASSERT_TRUE(WaitFor([&] {
+    auto runs = GameRuns();
+    return runs.size() == 1 && runs[0].Has("ready");
+  })) << DescribeGames(log_);
+  const std::vector<std::string> created = GameRuns()[0].Rests("window");
+  ASSERT_EQ(created.size(), 1u);
+  const HWND window = reinterpret_cast<HWND>(std::stoull(created[0], nullptr, 16));
+  ASSERT_FALSE(IsWindowVisible(window)) << "started hidden";
+
+  Post(app_->main(), WM_CLOSE);
+  EXPECT_TRUE(WaitFor([&] { return !app_->Running(); })) << "the window did not close";
+  ASSERT_TRUE(WaitFor([&] { return GameRuns()[0].Has("shown"); })) << DescribeGames(log_);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_FALSE(IsZoomed(window));
+  const StandinRun game = GameRuns()[0];
+  EXPECT_EQ(game.Rests("shown").front(), "visible 1");
+  EXPECT_FALSE(game.Has("keydown")) << "no F2 for a window not the game's";
+  EXPECT_FALSE(game.Has("exit"));
+}
+
 // A launcher's own process opens no window; the game it starts does.
 class LauncherWatch : public GameWatch {
  protected:

@@ -23,7 +23,8 @@ using platform::ProcessId;
 using platform::WindowId;
 
 // Top-level windows in the system's order, each with its process; a title
-// of nullopt cannot be read. Processes run until they are ended here; each
+// of nullopt cannot be read; a window hidden as a game started hidden keeps
+// its own until it is shown. Processes run until they are ended here; each
 // is created later than every one before it. This program is process
 // kSelf, which starts the games.
 class FakeDesktop : public Desktop {
@@ -32,6 +33,7 @@ class FakeDesktop : public Desktop {
     WindowId id;
     std::optional<std::string> title;
     ProcessId process = 0;
+    bool hidden = false;
   };
   struct Running {
     ProcessId parent = 0;
@@ -59,6 +61,16 @@ class FakeDesktop : public Desktop {
   }
   void SendF2(WindowId w) override { events.push_back("F2 " + std::to_string(w)); }
   void ShowMaximized(WindowId w) override { events.push_back("max " + std::to_string(w)); }
+  bool Hidden(WindowId w) override {
+    for (const Window& window : windows)
+      if (window.id == w) return window.hidden;
+    return false;
+  }
+  void ShowNormal(WindowId w) override {
+    events.push_back("show " + std::to_string(w));
+    for (Window& window : windows)
+      if (window.id == w) window.hidden = false;
+  }
   // Every window answers at once but those listed, which answer so.
   Answer AnswerOf(WindowId w) override {
     ++questions;

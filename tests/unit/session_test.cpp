@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colony/gluer.h"
+#include "platform/encoding.h"
 #include "project/project_state.h"
 #include "session/session.h"
 #include "error_text.h"
@@ -88,7 +89,7 @@ TEST_F(SessionTest, EachRoundGluesTheModulesAsTheyAreAndShowsItsOwnGame) {
     const std::vector<std::string> modules = Modules();
     desktop_.events.clear();
     ticker_.calls.clear();
-    ASSERT_EQ(session_.GlueAndRun(modules, start_).value(), Watch::kWatched);
+    ASSERT_EQ(session_.GlueAndRun(modules, start_).value().watch, Watch::kWatched);
     EXPECT_EQ(launcher_.starts.back(), "game.exe " + Colony() + " e.col [" + a_ + "b1\r\nb2\r\n]");
     EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});
     session_.Tick();  // its window is not there yet
@@ -97,7 +98,7 @@ TEST_F(SessionTest, EachRoundGluesTheModulesAsTheyAreAndShowsItsOwnGame) {
     if (round == 3) {
       // Pressed again before the window came: both are watched for, on the
       // ticker's schedule as it stands.
-      ASSERT_EQ(session_.GlueAndRun(modules, start_).value(), Watch::kWatched);
+      ASSERT_EQ(session_.GlueAndRun(modules, start_).value().watch, Watch::kWatched);
       EXPECT_EQ(session_.GamesWatched(), 2u);
       EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});
       desktop_.windows.push_back({game + 2, "Garnovex", game + 100});
@@ -132,10 +133,10 @@ TEST_F(SessionTest, NothingStartsWithoutAColonyAndNothingIsWatchedWithoutAGame) 
   EXPECT_TRUE(ticker_.calls.empty());
   // The next press, mended, starts and watches as the first would.
   launcher_.refuse = false;
-  EXPECT_EQ(session_.GlueAndRun(Modules(), start_).value(), Watch::kWatched);
+  EXPECT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);
   EXPECT_EQ(session_.GamesWatched(), 1u);
-  // The front end goes: the ticker is stopped and the watch forgotten.
-  session_.StopWatching();
+  // The front end goes: the ticker is stopped and the watch dropped.
+  EXPECT_EQ(session_.StopWatching().size(), 1u);
   EXPECT_EQ(session_.GamesWatched(), 0u);
   EXPECT_EQ(ticker_.calls, (std::vector<std::string>{"start 100", "stop"}));
 }
@@ -148,12 +149,20 @@ TEST_F(SessionTest, AGameIsLeftUnwatchedWhenTheTickerCannotStart) {
     SCOPED_TRACE(pass);
     ticker_.calls.clear();
     ticker_.refuse = true;
-    ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value(), Watch::kNoTicker);
+    const Running refused = session_.GlueAndRun(Modules(), start_).value();
+    ASSERT_EQ(refused.watch, Watch::kNoTicker);
     EXPECT_EQ(launcher_.starts.size(), 2u * pass - 1);
+    // Started hidden and unwatched, before its window came: the player is
+    // told.
+    const auto started = static_cast<ProcessId>(100 * launcher_.starts.size());
+    ASSERT_EQ(refused.left.size(), 1u);
+    EXPECT_EQ(refused.left[0].hidden, std::vector<ProcessId>{started});
+    EXPECT_NE(HiddenWords(refused.left[0]).find("(процесс " + std::to_string(started) + ")"),
+              std::string::npos);
     EXPECT_EQ(session_.GamesWatched(), 0u);
     EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});  // never stopped
     ticker_.refuse = false;
-    ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value(), Watch::kWatched);
+    ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);
     EXPECT_EQ(session_.GamesWatched(), 1u);
     const auto game = static_cast<ProcessId>(100 * launcher_.starts.size());
     desktop_.windows.push_back({static_cast<platform::WindowId>(pass), "Garnovex", game});
@@ -411,8 +420,51 @@ TEST_F(SessionTest, RunWaitsForItsOwnGameOnTheClock) {
   const auto ranOut = session_.GlueRunAndWait(Modules(), start, std::chrono::seconds(1), clock);
   ASSERT_TRUE(ranOut);
   EXPECT_EQ(ranOut->watched.end, game::Watched::End::kWaitRanOut);
+  // Its game runs on hidden, named as the project names it.
+  ASSERT_TRUE(ranOut->watched.left);
+  EXPECT_EQ(HiddenWords(*ranOut->watched.left),
+            "Игра game.exe (процесс 200) всё ещё работает скрыто: её окно не найдено. Завершите "
+            "её в диспетчере задач: пока она работает, колония может быть занята");
   EXPECT_EQ(session_.GamesWatched(), 0u);
   EXPECT_TRUE(ticker_.calls.empty());
+}
+
+// The window closed while games are watched for: each game with a hidden
+// window of its own has it shown, and only a game with none is told, in
+// the order they were started; a game whose window was found is left
+// alone.
+TEST_F(SessionTest, ClosingShowsTheHiddenGamesAndTellsOfThoseWithNoWindow) {
+  start_.game = "C:\\Игры\\Velmoran.exe";
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 100
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 200
+  desktop_.Start(201, 200);  // a game that hands over: its child has no window either
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 300
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 400
+  desktop_.windows = {{3, "Velmoran crash", 300, true}, {4, "Garnovex", 400}};
+  session_.Tick();
+  desktop_.windows.push_back({5, "Velmoran", 400, true});
+  desktop_.events.clear();
+  ticker_.calls.clear();
+
+  const std::vector<LeftGame> left = session_.StopWatching();
+  EXPECT_EQ(ticker_.calls, std::vector<std::string>{"stop"});
+  EXPECT_EQ(desktop_.events, std::vector<std::string>{"show 3"});
+  std::vector<std::string> words;
+  for (const LeftGame& game : left) words.push_back(HiddenWords(game));
+  // The path as the project holds it, in code page 1251 on a Russian
+  // system, told in UTF-8.
+  const std::string game = platform::AnsiToUtf8(start_.game);
+  EXPECT_EQ(words,
+            (std::vector<std::string>{
+                "Игра " + game +
+                    " (процесс 100) всё ещё работает скрыто: её окно не найдено. Завершите её в "
+                    "диспетчере задач: пока она работает, колония может быть занята",
+                "Игра " + game +
+                    " (процессы 200, 201) всё ещё работает скрыто: её окно не найдено. Завершите "
+                    "эти процессы в диспетчере задач: пока они работают, колония может быть занята",
+                ""}));
+  EXPECT_EQ(session_.GamesWatched(), 0u);
+  EXPECT_TRUE(session_.StopWatching().empty());
 }
 
 // A project named relative to the current folder: the game is handed the

@@ -209,9 +209,136 @@ TEST(Watcher, TheTimerStartsWithTheFirstWatchAndStopsWithTheLast) {
   EXPECT_EQ(d.walks, walks);
   // Stopped from outside, every watch is forgotten.
   EXPECT_EQ(w.Start(d.Start(400), WindowsNow(d)), TimerChange::kStart);
-  w.Stop();
+  w.Stop(d);
   EXPECT_FALSE(w.polling());
   EXPECT_EQ(w.Start(d.Start(500), WindowsNow(d)), TimerChange::kStart);
+}
+
+// A watch dropped before it found its window (the window closed, the
+// timer refused, run's wait ran out): every hidden window of its game's
+// processes that still run is shown, else those processes are named; a
+// watch that found its window, or whose game ended, leaves all as it is.
+TEST(Watcher, ADroppedWatchShowsItsGamesHiddenWindowsOrNamesItsProcesses) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeDesktop&, Watcher&)> before;  // the starts and ticks
+    std::vector<std::string> shown;                      // what Stop did
+    std::vector<std::string> left;                       // what it tells
+  };
+  const Case cases[] = {
+      {"its window under another title",
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(100), WindowsNow(d), {}, "game.exe");
+         w.Tick(d);
+         d.windows.push_back({7, "Velmoran 2", 100, true});
+         w.Tick(d);
+       },
+       {"show 7"},
+       {"game.exe: shown 7"}},
+      {"every hidden window of its own, none of another program's, none shown already",
+       [](FakeDesktop& d, Watcher& w) {
+         d.windows = {{1, "Report", 5, true}};
+         w.Start(d.Start(100), WindowsNow(d), {}, "game.exe");
+         d.windows.push_back({7, "Crash", 100, true});
+         d.windows.push_back({8, "Tool", 100, false});
+         d.windows.push_back({9, "Velmoran", 100, true});
+         w.Tick(d);
+       },
+       {"show 7", "show 9"},
+       {"game.exe: shown 7 9"}},
+      {"no window yet",
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(100), WindowsNow(d), {}, "game.exe");
+         w.Tick(d);
+       },
+       {},
+       {"game.exe: hidden 100"}},
+      {"not ticked yet",
+       [](FakeDesktop& d, Watcher& w) { w.Start(d.Start(100), WindowsNow(d), {}, "game.exe"); },
+       {},
+       {"game.exe: hidden 100"}},
+      {"the game a launcher that ended started",
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(100), WindowsNow(d), {}, "launcher.exe");
+         d.Start(101, 100);
+         w.Tick(d);
+         d.End(100);
+         d.windows.push_back({7, "Velmoran 2", 101, true});
+         w.Tick(d);
+       },
+       {"show 7"},
+       {"launcher.exe: shown 7"}},
+      {"a launcher waiting for its game, neither with a window",
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(100), WindowsNow(d), {}, "launcher.exe");
+         d.Start(101, 100);
+         w.Tick(d);
+       },
+       {},
+       {"launcher.exe: hidden 100 101"}},
+      {"a game that ended before the tick saw it",
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(100), WindowsNow(d), {}, "game.exe");
+         w.Tick(d);
+         d.End(100);
+       },
+       {},
+       {}},
+      {"a game that found its window keeps its hidden ones",
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(100), WindowsNow(d), {}, "game.exe");
+         d.windows = {{7, "Other", 100, true}, {8, "Garnovex", 100}};
+         w.Tick(d);
+         d.events.clear();
+       },
+       {},
+       {}},
+      {"a start with no process",
+       [](FakeDesktop& d, Watcher& w) {
+         d.Start(100);
+         w.Start(nullptr, WindowsNow(d), {}, "game.exe");
+         d.windows = {{7, "Other", 100, true}};
+         w.Tick(d);
+       },
+       {},
+       {}},
+      {"two games, in the order started",
+       [](FakeDesktop& d, Watcher& w) {
+         w.Start(d.Start(100), WindowsNow(d), {}, "first.exe");
+         w.Start(d.Start(200), WindowsNow(d), {}, "second.exe");
+         d.windows = {{7, "Other", 200, true}};
+         w.Tick(d);
+       },
+       {"show 7"},
+       {"first.exe: hidden 100", "second.exe: shown 7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDesktop d;
+    Watcher w;
+    c.before(d, w);
+    ASSERT_TRUE(d.events.empty());
+    std::vector<std::string> told;
+    for (const Watcher::Left& left : w.Stop(d)) {
+      std::string line = left.name + ":";
+      if (!left.shown.empty()) line += " shown";
+      for (WindowId window : left.shown) line += " " + std::to_string(window);
+      if (!left.hidden.empty()) line += " hidden";
+      for (ProcessId process : left.hidden) line += " " + std::to_string(process);
+      told.push_back(line);
+    }
+    EXPECT_EQ(d.events, c.shown);
+    EXPECT_EQ(told, c.left);
+    EXPECT_FALSE(w.polling());
+    for (const std::string& event : c.shown) {
+      const WindowId window = std::stoul(event.substr(5));
+      EXPECT_FALSE(d.Hidden(window)) << window;
+    }
+    // Dropped once: a second stop finds nothing to do.
+    d.events.clear();
+    EXPECT_TRUE(w.Stop(d).empty());
+    EXPECT_TRUE(d.events.empty());
+  }
 }
 
 // Ten games waiting for their windows, each through a launcher still
@@ -506,9 +633,10 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
       {"zero waits past any minute", milliseconds(0), milliseconds(0), 5000, 5000, true,
        milliseconds(500000)},
       // Beats at 100, 400, 700 and 1000 ms: the ones missed while searching
-      // are dropped, and the schedule stays on multiples of the interval.
+      // are dropped, and the schedule stays on multiples of the interval;
+      // then the last look for the game's hidden windows.
       {"slow searches, never", milliseconds(1000), milliseconds(250), 0, 4, false,
-       milliseconds(1250)},
+       milliseconds(1500)},
       {"slow searches, found", milliseconds(1000), milliseconds(250), 3, 3, true,
        milliseconds(950)},
   };
@@ -521,7 +649,8 @@ TEST(WatchFor, PollsEveryIntervalOnAFixedScheduleUntilFoundOrTheWaitRunsOut) {
         WatchFor(watcher, desktop, desktop.Start(100), {}, clock.now, c.wait, clock);
     EXPECT_EQ(watched.end, c.found ? Watched::End::kShown : Watched::End::kWaitRanOut);
     EXPECT_EQ(watched.window, c.found ? 9u : platform::kNoWindow);
-    EXPECT_EQ(desktop.walks, c.walks);
+    // A wait that runs out looks once more, for the game's hidden windows.
+    EXPECT_EQ(desktop.walks, c.walks + (c.found ? 0 : 1));
     EXPECT_EQ(clock.Since(clock.now), c.endsAt);
     EXPECT_EQ(desktop.events,
               c.found ? (std::vector<std::string>{"F2 9", "max 9"}) : std::vector<std::string>{});
@@ -662,8 +791,69 @@ TEST(WatchFor, TheWaitCountsFromTheStartOfTheCommand) {
   const Watched watched =
       WatchFor(watcher, desktop, desktop.Start(100), {}, began, milliseconds(1000), clock);
   EXPECT_EQ(watched.end, Watched::End::kWaitRanOut);
-  EXPECT_EQ(desktop.walks, 4);  // beats at 700, 800, 900 and 1000 ms
+  EXPECT_EQ(desktop.walks, 5);  // beats at 700, 800, 900 and 1000 ms, then the last look
   EXPECT_EQ(clock.Since(clock.now), milliseconds(1000));
+}
+
+// A wait that runs out leaves the game as a dropped watch does: its
+// hidden window shown, or its process named; a window found, or a game
+// ended, leaves nothing.
+TEST(WatchFor, AWaitThatRunsOutShowsTheGamesHiddenWindowOrNamesItsProcess) {
+  struct Case {
+    const char* what;
+    std::vector<FakeDesktop::Window> windows;
+    bool ends;
+    Watched::End end;
+    std::vector<std::string> events;
+    std::vector<WindowId> shown;
+    std::vector<ProcessId> hidden;
+    bool left;
+  };
+  const Case cases[] = {
+      {"a hidden window under another title",
+       {{7, "Velmoran 2", 100, true}},
+       false,
+       Watched::End::kWaitRanOut,
+       {"show 7"},
+       {7},
+       {},
+       true},
+      {"no window", {}, false, Watched::End::kWaitRanOut, {}, {}, {100}, true},
+      {"its window found, unanswered, beside a hidden one",
+       {{7, "Other", 100, true}, {8, "Garnovex", 100}},
+       false,
+       Watched::End::kNoAnswer,
+       {"F2 8", "max 8"},
+       {},
+       {},
+       false},
+      {"ended without a window",
+       {{7, "Other", 100, true}},
+       true,
+       Watched::End::kGameEnded,
+       {},
+       {},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    FakeDesktop desktop;
+    auto game = desktop.Start(100);
+    desktop.windows = c.windows;
+    desktop.answers[8] = Desktop::Answer::kNotYet;
+    if (c.ends) desktop.End(100);
+    Watcher watcher;
+    const Watched watched =
+        WatchFor(watcher, desktop, std::move(game), {}, clock.now, milliseconds(1000), clock);
+    EXPECT_EQ(watched.end, c.end);
+    EXPECT_EQ(desktop.events, c.events);
+    ASSERT_EQ(watched.left.has_value(), c.left);
+    if (!watched.left) continue;
+    EXPECT_EQ(watched.left->shown, c.shown);
+    EXPECT_EQ(watched.left->hidden, c.hidden);
+  }
 }
 
 }  // namespace

@@ -214,6 +214,65 @@ TEST(Win32Desktop, NothingWaitsOnABusyGameWhichGetsF2ThenTheMaximiseWhenItWakes)
   EXPECT_TRUE(IsWindowVisible(game.hwnd()));
 }
 
+// A game started hidden keeps its windows hidden until they are shown:
+// a captioned window of some size is one to show; a window shown already
+// is not, nor what a program keeps hidden and never shows (the input
+// method's popups, tool windows, a frame of no size).
+TEST(Win32Desktop, TellsAHiddenWindowToShowFromHelperWindows) {
+  TopLevel registered(L"", nullptr);  // the test windows' class
+  struct Case {
+    const char* what;
+    DWORD style, extended;
+    int width;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"a frame", WS_OVERLAPPEDWINDOW, 0, 200, true},
+      {"a dialog's frame", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 200, true},
+      {"a frame shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 200, false},
+      {"a tool window", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW, 200, false},
+      {"a popup without a caption", WS_POPUP | WS_DISABLED, 0, 200, false},
+      {"a popup of the taskbar", WS_POPUP, WS_EX_APPWINDOW, 200, true},
+      {"a frame of no size", WS_POPUP | WS_CAPTION, 0, 0, false},
+  };
+  platform::Win32Desktop desktop;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HWND hwnd =
+        CreateWindowExW(c.extended, L"ColonyWin32TestWindow", L"Velmoran", c.style, 10, 10, c.width,
+                        c.width / 2, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(hwnd, nullptr) << GetLastError();
+    EXPECT_EQ(desktop.Hidden(reinterpret_cast<platform::WindowId>(hwnd)), c.hidden);
+    DestroyWindow(hwnd);
+  }
+  HWND gone = nullptr;
+  {
+    TopLevel closed(L"Velmoran closed", nullptr);
+    gone = closed.hwnd();
+  }
+  EXPECT_FALSE(desktop.Hidden(reinterpret_cast<platform::WindowId>(gone)));
+}
+
+// A hidden window is shown without waiting on its program, which shows it
+// once it reads its messages.
+TEST(Win32Desktop, ShowsAHiddenWindowOfABusyGameWhenItWakes) {
+  BusyGame game;
+  ASSERT_NE(game.hwnd(), nullptr);
+  platform::Win32Desktop desktop;
+  ASSERT_TRUE(desktop.Hidden(game.id()));
+  desktop.ShowNormal(game.id());
+  ASSERT_TRUE(game.Wake()) << "showing the window waited until the game read its messages";
+  bool visible = false;
+  for (int i = 0; i < 1000 && !visible; ++i) {
+    visible = IsWindowVisible(game.hwnd()) != FALSE;
+    if (!visible) Sleep(10);
+  }
+  EXPECT_TRUE(visible);
+  EXPECT_FALSE(IsZoomed(game.hwnd()));
+  EXPECT_FALSE(IsIconic(game.hwnd()));
+  EXPECT_FALSE(desktop.Hidden(game.id()));
+}
+
 TEST(Win32Desktop, AWindowGoneUnansweredIsToldSo) {
   platform::WindowId gone = platform::kNoWindow;
   {

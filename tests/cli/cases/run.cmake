@@ -147,17 +147,19 @@ else()
 
   # A game whose window never comes: run gives up after the wait. The game
   # waits at a gate nobody opens, so the wait runs out whatever the speed.
+  # Started hidden, it runs on without a window to show: the player is told
+  # which process to end.
   string(RANDOM LENGTH 16 gate)
   set(ENV{COLONY_STANDIN_GATE} "ColonyGlueCliGate-${gate}")
   run(1 run --wait 1 "my army.txp")
   unset(ENV{COLONY_STANDIN_GATE})
-  expect_eq("no window within the wait" "${err}"
-            "colony: Не дождались окна игры game standin.exe: за 1 с не появилось окно с заголовком «Garnovex…»\n")
-  expect_eq("no answer" "${out}" "")
   wait_for_event("^[0-9]+ gate$")
   standin_events(events)
   list(FILTER events INCLUDE REGEX "^[0-9]+ gate$")
   string(REGEX REPLACE " gate$" "" gated "${events}")
+  expect_eq("no window within the wait" "${err}"
+            "colony: Не дождались окна игры game standin.exe: за 1 с не появилось окно с заголовком «Garnovex…»\ncolony: Игра game standin.exe (процесс ${gated}) всё ещё работает скрыто: её окно не найдено. Завершите её в диспетчере задач: пока она работает, колония может быть занята\n")
+  expect_eq("no answer" "${out}" "")
   execute_process(COMMAND ${EMULATOR} taskkill /f /pid ${gated} OUTPUT_QUIET ERROR_QUIET)
 
   # A game that ends without its window ends the wait, even one without end.
@@ -210,6 +212,33 @@ else()
     endif()
     execute_process(COMMAND ${EMULATOR} taskkill /f /pid ${after} OUTPUT_QUIET ERROR_QUIET)
   endforeach()
+
+  # A game whose window is titled otherwise (another version, a crash
+  # report of its own): run gives up, exit 1, and shows the window the game
+  # keeps hidden as it was started. Through an emulator the window may come
+  # only after the wait: then the player is told which process to end.
+  file(COPY_FILE "${GAME_STANDIN}" "${WORK}/retitled-game.exe")
+  write_project("${WORK}/retitled.txp" "enemy colony.col" "retitled-game.exe" "Far.lnk" A.txm)
+  math(EXPR wait "3 * ${patience}")
+  game_pids(before)
+  run(1 run --wait ${wait} retitled.txp WITHIN ${within})
+  game_pids(after)
+  list(REMOVE_ITEM after ${before})
+  set(gave_up "colony: Не дождались окна игры retitled-game.exe: за ${wait} с не появилось окно с заголовком «Garnovex…»\n")
+  if(err STREQUAL gave_up)
+    wait_for_event("^${after} shown visible 1$")
+    standin_events(events)
+    list(FILTER events INCLUDE REGEX "^${after} (show|ready|shown|keydown|maximized)")
+    list(REMOVE_DUPLICATES events)
+    expect_eq("the retitled game, hidden then shown" "${events}"
+              "${after} show useshowwindow 1 wShowWindow 0 nCmdShow 0;${after} ready;${after} shown visible 1")
+  else()
+    message(STATUS "retitled game: its window came after the wait")
+    expect_eq("the retitled game, windowless" "${err}"
+              "${gave_up}colony: Игра retitled-game.exe (процесс ${after}) всё ещё работает скрыто: её окно не найдено. Завершите её в диспетчере задач: пока она работает, колония может быть занята\n")
+  endif()
+  expect_eq("no answer" "${out}" "")
+  execute_process(COMMAND ${EMULATOR} taskkill /f /pid ${after} OUTPUT_QUIET ERROR_QUIET)
 
   # A launcher that leaves the window to the game it starts; the first
   # round's game stays open through the second.
