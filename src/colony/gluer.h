@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "colony/module_look.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
@@ -27,13 +28,22 @@ platform::Result<std::string> Glue(const std::string& projectPath,
 // What a glue made, as the one who glued knows it: the colony, the list it
 // was glued from with the bytes each module gave (its size when opened),
 // and the colony's file as the glue left it, to tell whether it is still
-// that file (no later glue made it again).
+// that file (no later glue made it again); and what the game will read
+// otherwise than written in each module, looked at as its bytes passed
+// (looks, one per module, in list order).
 struct GluedList {
   std::string colony;
   std::vector<std::string> modules;
   std::vector<std::uint64_t> sizes;
   platform::FileId id;
   platform::FileTime changed;
+  std::vector<ModuleLook> looks;
+
+  // Whether some module is not as the game reads it (ModuleLook::Clean).
+  bool Found() const;
+  // The words for all that was found, one line each, in list order
+  // (ModuleWords); none when nothing was.
+  std::vector<std::string> FoundWords() const;
 };
 
 // Glue, and what it made.

@@ -56,10 +56,32 @@ platform::Result<std::string> Session::ColonyForGame(const std::string& glued) c
   return std::move(*full);
 }
 
-platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::string>& modules,
-                                                         const GameStart& start) {
+std::string StartAnywayQuestion(const colony::GluedList& glued) {
+  std::string question = "Игра прочтёт модули не так, как они написаны:";
+  std::size_t named = 0;
+  std::size_t more = 0;
+  for (std::size_t i = 0; i < glued.looks.size(); ++i) {
+    const bool last = i + 1 == glued.looks.size();
+    if (glued.looks[i].Clean(last)) continue;
+    if (named == kModulesNamed) {
+      ++more;
+      continue;
+    }
+    ++named;
+    for (const std::string& said : colony::ModuleWords(glued.modules[i], glued.looks[i], last))
+      question += "\n\n" + said;
+  }
+  if (more != 0)
+    question += "\n\nИ ещё модулей с тем, чего игра не ждёт: " + std::to_string(more) + ".";
+  return question + "\n\nВсё равно запустить игру?";
+}
+
+platform::Result<std::optional<Session::Started>> Session::GlueAndStart(
+    const std::vector<std::string>& modules, const GameStart& start, const StartAnyway& anyway) {
   platform::Result<std::string> glued = Glue(modules);
   if (!glued) return glued.error();
+  // Asked before the start: the colony is glued either way.
+  if (lastGlue_->Found() && !anyway(*lastGlue_)) return std::optional<Started>();
   platform::Result<std::string> handed = ColonyForGame(*glued);
   if (!handed) return handed.error();
   std::string colony = std::move(*handed);
@@ -70,16 +92,18 @@ platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::
       launcher_.Launch(start.game, colony, start.opponent);
   // A game that did not start opens no window: nothing to watch for.
   if (!launched) return launched.error();
-  return Started{std::move(colony), std::move(*launched), std::move(before)};
+  return std::optional<Started>(
+      Started{std::move(colony), std::move(*launched), std::move(before)});
 }
 
 platform::Result<Watch> Session::GlueAndRun(const std::vector<std::string>& modules,
-                                            const GameStart& start) {
-  platform::Result<Started> started = GlueAndStart(modules, start);
+                                            const GameStart& start, const StartAnyway& anyway) {
+  platform::Result<std::optional<Started>> started = GlueAndStart(modules, start, anyway);
   if (!started) return started.error();
+  if (!*started) return Watch::kNotStarted;
   // Each game started is watched for on its own; a ticker already beating
   // keeps its schedule.
-  if (watcher_.Start(std::move(started->game), std::move(started->before)) ==
+  if (watcher_.Start(std::move((*started)->game), std::move((*started)->before)) ==
           game::TimerChange::kStart &&
       !ticker_.Start(game::kWatcherInterval)) {
     watcher_.Stop();
@@ -111,15 +135,17 @@ bool NoGames::Start(std::chrono::milliseconds) {
 platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::string>& modules,
                                                        const GameStart& start,
                                                        std::chrono::milliseconds wait,
-                                                       game::Clock& clock) {
+                                                       game::Clock& clock,
+                                                       const StartAnyway& anyway) {
   // The wait bounds the whole: the glue and the start count.
   const game::Clock::Time began = clock.Now();
-  platform::Result<Started> started = GlueAndStart(modules, start);
+  platform::Result<std::optional<Started>> started = GlueAndStart(modules, start, anyway);
   if (!started) return started.error();
+  if (!*started) return Ran{};
   game::Watcher watcher;  // this game's alone
-  const game::Watched watched = game::WatchFor(watcher, desktop_, std::move(started->game),
-                                               std::move(started->before), began, wait, clock);
-  return Ran{std::move(started->colony), watched};
+  const game::Watched watched = game::WatchFor(watcher, desktop_, std::move((*started)->game),
+                                               std::move((*started)->before), began, wait, clock);
+  return Ran{std::move((*started)->colony), watched};
 }
 
 LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& modules) const {
