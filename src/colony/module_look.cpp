@@ -13,18 +13,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-// How many times byte occurs in bytes, memchr from one to the next.
-std::uint64_t Count(std::string_view bytes, char byte) {
-  std::uint64_t count = 0;
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while ((p = static_cast<const char*>(std::memchr(p, byte, static_cast<std::size_t>(end - p))))) {
-    ++count;
-    ++p;
-  }
-  return count;
-}
-
 ModuleLook::Mark MarkOf(std::string_view head) {
   if (head.starts_with("\xEF\xBB\xBF")) return ModuleLook::Mark::kUtf8;
   if (head.starts_with("\xFF\xFE")) return ModuleLook::Mark::kUtf16Le;
@@ -48,17 +36,46 @@ void ModuleLooker::Feed(std::string_view bytes) {
         std::min(bytes.size(), sizeof head_ - static_cast<std::size_t>(seen_));
     std::memcpy(head_ + seen_, bytes.data(), taken);
   }
-  // Every LF is found, and each is held against the byte before it, which
+  // Every LF is counted, and each held against the byte before it, which
   // for the chunk's first byte is the last byte of the chunk before.
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while ((p = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(end - p))))) {
-    ++look_.lineFeeds;
-    const char before = p == bytes.data() ? last_ : p[-1];
-    if (before != kCr) ++look_.unixLineEnds;
-    ++p;
+  const char* const p = bytes.data();
+  const std::size_t n = bytes.size();
+  look_.lineFeeds += p[0] == kLf;
+  look_.unixLineEnds += p[0] == kLf && last_ != kCr;
+  look_.nulBytes += p[0] == '\0';
+  std::size_t i = 1;
+  // Sixteen bytes at a time, each beside the one before it: a few compares
+  // per block, as fast as memchr goes (compilers make SSE2 or NEON of it,
+  // plain words elsewhere). Byte counters, emptied before they overflow.
+  using Block = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t kBlock = sizeof(Block);
+  constexpr std::size_t kRound = 255 * kBlock;
+  while (n - i >= kBlock) {
+    const std::size_t end = i + std::min(kRound, (n - i) / kBlock * kBlock);
+    Block feeds = {};
+    Block bare = {};
+    Block nuls = {};
+    for (; i < end; i += kBlock) {
+      Block now;
+      Block before;
+      std::memcpy(&now, p + i, kBlock);
+      std::memcpy(&before, p + i - 1, kBlock);
+      const Block lf = reinterpret_cast<Block>(now == static_cast<unsigned char>(kLf));
+      feeds -= lf;
+      bare -= lf & reinterpret_cast<Block>(before != static_cast<unsigned char>(kCr));
+      nuls -= reinterpret_cast<Block>(now == 0);
+    }
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      look_.lineFeeds += feeds[k];
+      look_.unixLineEnds += bare[k];
+      look_.nulBytes += nuls[k];
+    }
   }
-  look_.nulBytes += Count(bytes, '\0');
+  for (; i < n; ++i) {
+    look_.lineFeeds += p[i] == kLf;
+    look_.unixLineEnds += p[i] == kLf && p[i - 1] != kCr;
+    look_.nulBytes += p[i] == '\0';
+  }
   beforeLast_ = bytes.size() >= 2 ? bytes[bytes.size() - 2] : last_;
   last_ = bytes.back();
   seen_ += bytes.size();

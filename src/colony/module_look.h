@@ -15,7 +15,8 @@
 //     first line of the module glued after it.
 //
 // ModuleLooker is fed a module's bytes chunk by chunk as they pass (the
-// glue hands it the buffer it copies from) and scans each with memchr;
+// glue hands it the buffer it copies from) and scans each sixteen bytes at
+// a time, as fast as memchr goes;
 // LookAt does the same for bytes held whole, LookAtModule for a module
 // file. The answers are data; ModuleWords words them once, in UTF-8, for
 // both front ends.
