@@ -115,8 +115,9 @@ std::vector<std::string> ModuleWords(const std::string& module, const ModuleLook
   if (look.mark == Mark::kUtf16Le || look.mark == Mark::kUtf16Be) {
     const bool le = look.mark == Mark::kUtf16Le;
     words.push_back(named + "сохранён в UTF-16 " + (le ? "LE" : "BE") +
-                    " («Юникод») — игра прочтёт нулевой байт " + (le ? "после" : "перед") +
-                    " каждой буквой и не поймёт его текста. " + kSaveAnsi);
+                    " («Юникод») — игра прочтёт нулевой байт " +
+                    (le ? "после каждой буквы" : "перед каждой буквой") +
+                    " и не поймёт его текста. " + kSaveAnsi);
     return words;
   }
   if (look.nulBytes != 0) {

@@ -124,7 +124,7 @@ TEST(ModuleLook, WordsNameTheModuleAndWhatTheGameWillSee) {
       "концами строк Windows (CR LF).";
   const std::string utf16le =
       "Модуль b.txm: сохранён в UTF-16 LE («Юникод») — игра прочтёт нулевой байт после каждой "
-      "буквой и не поймёт его текста. Сохраните его в кодировке Windows-1251 (ANSI).";
+      "буквы и не поймёт его текста. Сохраните его в кодировке Windows-1251 (ANSI).";
   const std::string utf16be =
       "Модуль b.txm: сохранён в UTF-16 BE («Юникод») — игра прочтёт нулевой байт перед каждой "
       "буквой и не поймёт его текста. Сохраните его в кодировке Windows-1251 (ANSI).";
