@@ -42,10 +42,18 @@ int Show(session::Session&, const project::ProjectData& data, const Request& req
 
 int ShowCommand(const Arguments& args) { return Reader(args).Count(1).Open(Show); }
 
+// What the glue found in the modules that the game will read otherwise
+// than written, one line each on stderr; the command goes on.
+bool SayFound(const colony::GluedList& glued) {
+  for (const std::string& said : glued.FoundWords()) WriteErr("colony: " + Named(said) + "\n");
+  return true;
+}
+
 int Glue(session::Session& session, const project::ProjectData& data, const Request&) {
   auto glued = session.Glue(data.modules);
   if (!glued) return Fail(glued.error());
-  return Answer(Path(*glued) + "\n");
+  SayFound(*glued);
+  return Answer(Path(glued->colony) + "\n");
 }
 
 int GlueCommand(const Arguments& args) { return Reader(args).Count(1).AsOpened().Open(Glue); }
@@ -102,7 +110,7 @@ int RunGame(session::Session& session, const project::ProjectData& data, const R
   // opponent and the game stay as the project stores them.
   const session::GameStart start{data.game, data.opponent};
   game::SteadyClock clock;
-  auto ran = session.GlueRunAndWait(data.modules, start, request.wait, clock);
+  auto ran = session.GlueRunAndWait(data.modules, start, request.wait, clock, SayFound);
   if (!ran) return Fail(ran.error());
   const std::string title = " с заголовком «" + std::string(game::kGameTitlePrefix) + "…»";
   const std::string within = "за " + std::to_string(request.wait.count()) + " с";

@@ -61,6 +61,21 @@ platform::Result<std::string> Glue(const std::string& projectPath,
   return std::move(glued->colony);
 }
 
+bool GluedList::Found() const {
+  for (std::size_t i = 0; i < looks.size(); ++i)
+    if (!looks[i].Clean(i + 1 == looks.size())) return true;
+  return false;
+}
+
+std::vector<std::string> GluedList::FoundWords() const {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    std::vector<std::string> said = ModuleWords(modules[i], looks[i], i + 1 == looks.size());
+    words.insert(words.end(), said.begin(), said.end());
+  }
+  return words;
+}
+
 platform::Result<GluedList> GlueList(const std::string& projectPath,
                                      const std::vector<std::string>& modules) {
   const std::string glued = GluedColonyPath(projectPath);
@@ -81,13 +96,19 @@ platform::Result<GluedList> GlueList(const std::string& projectPath,
   // glue: it is not flushed to the disk before it is moved into place.
   platform::ChunkReader reader;
   std::vector<std::uint64_t> sizes;
+  std::vector<ModuleLook> looks;
   for (std::size_t i = 0; i < modules.size(); ++i) {
     auto in = project::OpenModule(modules, i);
     if (!in) return in.error();
     if (in->id() == out->file().id() || (earlier && in->id() == *earlier))
       return platform::Error{kNotGlued, modules[i], "этот модуль — сама склеенная колония"};
     sizes.push_back(in->size());
-    if (auto copied = reader.CopyTo(*in, out->file()); !copied) {
+    // Each module is looked at in the buffer that copies it.
+    ModuleLooker looker;
+    auto copied =
+        reader.CopyTo(*in, out->file(), [&](std::string_view chunk) { looker.Feed(chunk); });
+    looks.push_back(looker.Look());
+    if (!copied) {
       // The error names the file that failed: the module, or the colony.
       const bool reading = copied.error().file == modules[i];
       if (reading) return copied.error().As(project::kCannotReadModule);
@@ -97,7 +118,7 @@ platform::Result<GluedList> GlueList(const std::string& projectPath,
   if (auto committed = out->Commit(platform::AtomicFile::Durability::kDerived); !committed)
     return CannotWrite(committed.error());
   // Looked at after the move: the colony's file as it now stands.
-  GluedList made{glued, modules, std::move(sizes)};
+  GluedList made{glued, modules, std::move(sizes), std::move(looks)};
   Record(made);
   return made;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "colony/module_look.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
@@ -25,11 +26,20 @@ platform::Result<std::string> Glue(const std::string& projectPath,
                                    const std::vector<std::string>& modules);
 
 // What a glue made: the colony, the list it was glued from and the bytes
-// each module gave (its size when opened).
+// each module gave (its size when opened); and what the game will read
+// otherwise than written in each module, looked at as its bytes passed
+// (looks, one per module, in list order).
 struct GluedList {
   std::string colony;
   std::vector<std::string> modules;
   std::vector<std::uint64_t> sizes;
+  std::vector<ModuleLook> looks;
+
+  // Whether some module is not as the game reads it (ModuleLook::Clean).
+  bool Found() const;
+  // The words for all that was found, one line each, in list order
+  // (ModuleWords); none when nothing was.
+  std::vector<std::string> FoundWords() const;
 };
 
 // Glue, and what it made. Beside the colony the glue leaves the record of

@@ -83,8 +83,13 @@ Status ChunkReader::ForEachChunk(File& file, const std::function<bool(std::strin
 
 Status ChunkReader::CopyTo(File& in, File& out) {
   if (std::optional<Status> copied = detail::KernelCopy(in, out)) return *copied;
+  return CopyTo(in, out, [](std::string_view) {});
+}
+
+Status ChunkReader::CopyTo(File& in, File& out, const std::function<void(std::string_view)>& seen) {
   Status written = Ok{};
   Status read = ForEachChunk(in, [&](std::string_view chunk) {
+    seen(chunk);
     written = out.Write(chunk.data(), chunk.size());
     return written.ok();
   });

@@ -152,6 +152,11 @@ class ChunkReader {
   Status ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit);
   // Appends the rest of in to out. A failure names the file that failed.
   Status CopyTo(File& in, File& out);
+  // The same, through this reader's buffer, handing seen each chunk before
+  // it is written, so a caller looks at the bytes it copies without reading
+  // them again (the kernel's own copy, which never shows them, is not
+  // used).
+  Status CopyTo(File& in, File& out, const std::function<void(std::string_view)>& seen);
 
  private:
   // Page-aligned: the system copies file data into it fastest so (a buffer

@@ -40,11 +40,10 @@ platform::Result<std::optional<std::string>> Session::Saved(
   return saved;
 }
 
-platform::Result<std::string> Session::Glue(const std::vector<std::string>& modules) {
+platform::Result<colony::GluedList> Session::Glue(const std::vector<std::string>& modules) {
   platform::Result<colony::GluedList> glued = colony::GlueList(ProjectName(), modules);
-  if (!glued) return glued.error();
-  lastColony_ = glued->colony;
-  return std::move(glued->colony);
+  if (glued) lastColony_ = glued->colony;
+  return glued;
 }
 
 platform::Result<std::string> Session::ColonyForGame(const std::string& glued) const {
@@ -57,11 +56,33 @@ platform::Result<std::string> Session::ColonyForGame(const std::string& glued) c
   return std::move(*full);
 }
 
-platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::string>& modules,
-                                                         const GameStart& start) {
-  platform::Result<std::string> glued = Glue(modules);
+std::string StartAnywayQuestion(const colony::GluedList& glued) {
+  std::string question = "Игра прочтёт модули не так, как они написаны:";
+  std::size_t named = 0;
+  std::size_t more = 0;
+  for (std::size_t i = 0; i < glued.looks.size(); ++i) {
+    const bool last = i + 1 == glued.looks.size();
+    if (glued.looks[i].Clean(last)) continue;
+    if (named == kModulesNamed) {
+      ++more;
+      continue;
+    }
+    ++named;
+    for (const std::string& said : colony::ModuleWords(glued.modules[i], glued.looks[i], last))
+      question += "\n\n" + said;
+  }
+  if (more != 0)
+    question += "\n\nИ ещё модулей с тем, чего игра не ждёт: " + std::to_string(more) + ".";
+  return question + "\n\nВсё равно запустить игру?";
+}
+
+platform::Result<std::optional<Session::Started>> Session::GlueAndStart(
+    const std::vector<std::string>& modules, const GameStart& start, const StartAnyway& anyway) {
+  platform::Result<colony::GluedList> glued = Glue(modules);
   if (!glued) return glued.error();
-  platform::Result<std::string> handed = ColonyForGame(*glued);
+  // Asked before the start: the colony is glued either way.
+  if (glued->Found() && !anyway(*glued)) return std::optional<Started>();
+  platform::Result<std::string> handed = ColonyForGame(glued->colony);
   if (!handed) return handed.error();
   std::string colony = std::move(*handed);
   // The windows there are before the start: one that comes after may be
@@ -71,16 +92,18 @@ platform::Result<Session::Started> Session::GlueAndStart(const std::vector<std::
       launcher_.Launch(start.game, colony, start.opponent);
   // A game that did not start opens no window: nothing to watch for.
   if (!launched) return launched.error();
-  return Started{std::move(colony), std::move(*launched), std::move(before)};
+  return std::optional<Started>(
+      Started{std::move(colony), std::move(*launched), std::move(before)});
 }
 
 platform::Result<Running> Session::GlueAndRun(const std::vector<std::string>& modules,
-                                              const GameStart& start) {
-  platform::Result<Started> started = GlueAndStart(modules, start);
+                                              const GameStart& start, const StartAnyway& anyway) {
+  platform::Result<std::optional<Started>> started = GlueAndStart(modules, start, anyway);
   if (!started) return started.error();
+  if (!*started) return Running{Watch::kNotStarted, {}};
   // Each game started is watched for on its own; a ticker already beating
   // keeps its schedule.
-  if (watcher_.Start(std::move(started->game), std::move(started->before), {}, start.game) ==
+  if (watcher_.Start(std::move((*started)->game), std::move((*started)->before), {}, start.game) ==
           game::TimerChange::kStart &&
       !ticker_.Start(game::kWatcherInterval)) {
     return Running{Watch::kNoTicker, watcher_.Stop(desktop_)};
@@ -127,16 +150,18 @@ bool NoGames::Start(std::chrono::milliseconds) {
 platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::string>& modules,
                                                        const GameStart& start,
                                                        std::chrono::milliseconds wait,
-                                                       game::Clock& clock) {
+                                                       game::Clock& clock,
+                                                       const StartAnyway& anyway) {
   // The wait bounds the whole: the glue and the start count.
   const game::Clock::Time began = clock.Now();
-  platform::Result<Started> started = GlueAndStart(modules, start);
+  platform::Result<std::optional<Started>> started = GlueAndStart(modules, start, anyway);
   if (!started) return started.error();
+  if (!*started) return Ran{};
   game::Watcher watcher;  // this game's alone
-  game::Watched watched = game::WatchFor(watcher, desktop_, std::move(started->game),
-                                         std::move(started->before), began, wait, clock);
+  game::Watched watched = game::WatchFor(watcher, desktop_, std::move((*started)->game),
+                                         std::move((*started)->before), began, wait, clock);
   if (watched.left) watched.left->name = start.game;
-  return Ran{std::move(started->colony), std::move(watched)};
+  return Ran{std::move((*started)->colony), std::move(watched)};
 }
 
 LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& modules) const {

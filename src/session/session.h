@@ -93,10 +93,22 @@ struct GameStart {
   std::string opponent;
 };
 
-// What became of a game Glue and run started: watched for, or left
+// What became of Glue and run: a game started and watched for, a game left
 // unwatched because the ticker could not be started (the game runs on; the
-// window says so).
-enum class Watch { kWatched, kNoTicker };
+// window says so), or no game started because the front end, told what the
+// glue found in the modules, chose not to start it (the colony is glued).
+enum class Watch { kWatched, kNoTicker, kNotStarted };
+
+// Handed what a glue found that the game will read otherwise than the
+// modules were written (colony::GluedList::Found) before the game is
+// started, only when something was: true starts it all the same.
+using StartAnyway = std::function<bool(const colony::GluedList& glued)>;
+
+// The window's question for StartAnyway: the words for at most
+// kModulesNamed modules (colony::GluedList::FoundWords), how many more
+// modules there are, and "Всё равно запустить игру?". UTF-8.
+inline constexpr std::size_t kModulesNamed = 3;
+std::string StartAnywayQuestion(const colony::GluedList& glued);
 
 // A game whose watch was dropped while it ran (game::Watcher::Stop): its
 // hidden windows shown again, or its processes running on hidden.
@@ -191,17 +203,20 @@ class Session {
   platform::Result<std::optional<std::string>> SaveAs(const project::ProjectData& state,
                                                       const AskName& ask);
 
-  // The modules glued into the colony named after the project; its path.
-  platform::Result<std::string> Glue(const std::vector<std::string>& modules);
+  // The modules glued into the colony named after the project: what the
+  // glue made (its colony's path among it) and found in the modules.
+  platform::Result<colony::GluedList> Glue(const std::vector<std::string>& modules);
 
   // Glue, then start the game on the colony (ColonyForGame), then watch
   // for its window beside every game still watched for. Nothing is started
-  // when the glue fails, and nothing is watched when the start fails. The
-  // ticker is started with the first watch, every game::kWatcherInterval,
-  // and left on its schedule while watches wait; when it cannot be started
-  // no watch is kept, and the game is left as game::Watcher::Stop leaves it.
+  // when the glue fails, nor when it found modules the game will read
+  // otherwise than written and anyway says no (kNotStarted); nothing is
+  // watched when the start fails. The ticker is started with the first
+  // watch, every game::kWatcherInterval, and left on its schedule while
+  // watches wait; when it cannot be started no watch is kept, and the game
+  // is left as game::Watcher::Stop leaves it.
   platform::Result<Running> GlueAndRun(const std::vector<std::string>& modules,
-                                       const GameStart& start);
+                                       const GameStart& start, const StartAnyway& anyway);
   // One beat of the ticker: the watches look for their windows; the ticker
   // is stopped when none waits any more.
   void Tick();
@@ -221,9 +236,11 @@ class Session {
     std::string colony;
     game::Watched watched;
   };
+  // What the glue found is handed to anyway, as GlueAndRun hands it; a no
+  // starts nothing and comes back as an empty colony path.
   platform::Result<Ran> GlueRunAndWait(const std::vector<std::string>& modules,
                                        const GameStart& start, std::chrono::milliseconds wait,
-                                       game::Clock& clock);
+                                       game::Clock& clock, const StartAnyway& anyway);
 
   // The path the game is handed for the colony glued at glued: its full
   // path, taken from the current folder, so a game that changes to its own
@@ -249,8 +266,10 @@ class Session {
   // The file written becomes the project file.
   platform::Result<std::optional<std::string>> Saved(
       platform::Result<std::optional<std::string>> saved);
-  platform::Result<Started> GlueAndStart(const std::vector<std::string>& modules,
-                                         const GameStart& start);
+  // nullopt: anyway said no, nothing started.
+  platform::Result<std::optional<Started>> GlueAndStart(const std::vector<std::string>& modules,
+                                                        const GameStart& start,
+                                                        const StartAnyway& anyway);
 
   platform::Desktop& desktop_;
   Launcher& launcher_;

@@ -314,8 +314,13 @@ void MainWindow::OnGlueAndRun() {
   const std::optional<std::string> game =
       fields.PathOrRefuse(hwnd_, PathRowOf(&project::ProjectData::game));
   if (!game) return;
-  const platform::Result<session::Running> started =
-      session_.GlueAndRun(project::Items(modules_), session::GameStart{*game, *opponent});
+  // Modules the game will read otherwise than written: the player is asked
+  // before the game starts.
+  const platform::Result<session::Running> started = session_.GlueAndRun(
+      project::Items(modules_), session::GameStart{*game, *opponent},
+      [this](const colony::GluedList& glued) {
+        return AskYesNo(hwnd_, platform::Utf8ToWide(session::StartAnywayQuestion(glued)));
+      });
   if (!started) {
     ShowErrorBox(hwnd_, started.error());
     return;

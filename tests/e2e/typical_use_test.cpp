@@ -129,6 +129,54 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   EXPECT_TRUE(log_.Runs("editor").empty());
 }
 
+// The question Glue and run asks before the game when a module is not as
+// the game reads it, answered with answer (IDYES, IDNO); its text.
+std::wstring AnswerStartAnyway(App& app, int answer) {
+  HWND dlg = app.WaitDialog();
+  if (dlg == nullptr) {
+    ADD_FAILURE() << "no question before the game";
+    return {};
+  }
+  const dialog::MessageBoxView box = dialog::ReadMessageBox(dlg);
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_NE(GetDlgItem(dlg, IDYES), nullptr);
+  EXPECT_NE(GetDlgItem(dlg, IDNO), nullptr);
+  Post(GetDlgItem(dlg, answer), BM_CLICK);
+  app.WaitClosed(dlg);
+  app.Sync();
+  return box.text;
+}
+
+// A module saved with Unix line ends: glued, then the question before the
+// game; No starts nothing, Yes starts the game as ever.
+TEST_F(TypicalUse, GlueAndRunAsksBeforeTheGameWhenAModuleIsNotAsTheGameReadsIt) {
+  const std::wstring a = MakeFile(L"unix.txm", "a1\na2\n");
+  const std::wstring b = MakeFile(L"beta.txm", kModuleB);
+  AddModule(a);
+  AddModule(b);
+  app_->SetText(IDE_OPPONENT_PATH, MakeFile(L"enemy.col", "opponent"));
+  app_->SetText(IDE_GAME_PATH, CopyGameStandin());
+  const std::wstring question =
+      L"Игра прочтёт модули не так, как они написаны:\n\nМодуль " + a +
+      L": концы строк Unix (LF) — игра не увидит в нём строк, его текст сольётся со следующим "
+      L"модулем. Сохраните его с концами строк Windows (CR LF).\n\nВсё равно запустить игру?";
+  // Not saved: the colony named from the default title, in the current folder.
+  std::string name(project::kDefaultTitle);
+  name.back() = 'c';
+  const std::wstring colony = *dir_ / platform::AnsiToWide(name);
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    std::filesystem::remove(colony);
+    app_->Press(kGlueAndRun);
+    EXPECT_EQ(AnswerStartAnyway(*app_, answer), question);
+    // Glued before the question, whatever the answer.
+    EXPECT_EQ(ReadBytes(colony), "a1\na2\n" + kModuleB);
+  }
+  // One game only, Yes's: the one that is shown.
+  ASSERT_TRUE(FirstGameMaximised()) << "Yes did not start the game, or No started one";
+  ExpectNoDialog();
+}
+
 TEST_F(TypicalUse, GlueAndRunAgainWhileTheGamesStayOpenRewritesTheColonyAndShowsEachNewGame) {
   std::wstring a = MakeFile(L"alpha.txm", kModuleA);
   std::wstring c = MakeFile(L"gamma.txm", kModuleC);
@@ -145,6 +193,13 @@ TEST_F(TypicalUse, GlueAndRunAgainWhileTheGamesStayOpenRewritesTheColonyAndShows
     SCOPED_TRACE(round);
     const std::string before = DescribeGames(log_);
     app_->Press(kGlueAndRun);
+    // gamma.txm, glued before alpha.txm, ends without its line end: asked
+    // about, and started all the same.
+    EXPECT_EQ(AnswerStartAnyway(*app_, IDYES),
+              L"Игра прочтёт модули не так, как они написаны:\n\nМодуль " + c +
+                  L": последняя строка без конца строки — игра сольёт её с первой строкой "
+                  L"следующего модуля. Поставьте в конце модуля перевод строки (Enter) и "
+                  L"сохраните его с концами строк Windows (CR LF).\n\nВсё равно запустить игру?");
     ASSERT_TRUE(WaitFor([&] {
       auto runs = GameRuns();
       return runs.size() == round && runs.back().Has("maximized");

@@ -73,6 +73,11 @@ class SessionTest : public ::testing::Test {
   FakeTicker ticker_;
   Session session_{desktop_, launcher_, ticker_};
   GameStart start_{"game.exe", "e.col"};
+  // Clean modules: nothing to ask before the start.
+  StartAnyway unasked_ = [](const colony::GluedList&) {
+    ADD_FAILURE() << "asked to start anyway";
+    return true;
+  };
 };
 
 // The player's loop three times: mend a module, glue and run while the
@@ -89,7 +94,7 @@ TEST_F(SessionTest, EachRoundGluesTheModulesAsTheyAreAndShowsItsOwnGame) {
     const std::vector<std::string> modules = Modules();
     desktop_.events.clear();
     ticker_.calls.clear();
-    ASSERT_EQ(session_.GlueAndRun(modules, start_).value().watch, Watch::kWatched);
+    ASSERT_EQ(session_.GlueAndRun(modules, start_, unasked_).value().watch, Watch::kWatched);
     EXPECT_EQ(launcher_.starts.back(), "game.exe " + Colony() + " e.col [" + a_ + "b1\r\nb2\r\n]");
     EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});
     session_.Tick();  // its window is not there yet
@@ -98,7 +103,7 @@ TEST_F(SessionTest, EachRoundGluesTheModulesAsTheyAreAndShowsItsOwnGame) {
     if (round == 3) {
       // Pressed again before the window came: both are watched for, on the
       // ticker's schedule as it stands.
-      ASSERT_EQ(session_.GlueAndRun(modules, start_).value().watch, Watch::kWatched);
+      ASSERT_EQ(session_.GlueAndRun(modules, start_, unasked_).value().watch, Watch::kWatched);
       EXPECT_EQ(session_.GamesWatched(), 2u);
       EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});
       desktop_.windows.push_back({game + 2, "Garnovex", game + 100});
@@ -121,11 +126,11 @@ TEST_F(SessionTest, EachRoundGluesTheModulesAsTheyAreAndShowsItsOwnGame) {
 TEST_F(SessionTest, NothingStartsWithoutAColonyAndNothingIsWatchedWithoutAGame) {
   // A module gone: the glue fails, the game is not started.
   const std::vector<std::string> missing = {dir_.Path("gone.txm")};
-  ASSERT_FALSE(session_.GlueAndRun(missing, start_));
+  ASSERT_FALSE(session_.GlueAndRun(missing, start_, unasked_));
   EXPECT_TRUE(launcher_.starts.empty());
   // The game cannot start: nothing is watched, the error is the launcher's.
   launcher_.refuse = true;
-  const auto refused = session_.GlueAndRun(Modules(), start_);
+  const auto refused = session_.GlueAndRun(Modules(), start_, unasked_);
   ASSERT_FALSE(refused);
   EXPECT_EQ(testing_support::RenderBytes(refused.error()),
             "Не удалось запустить игру game.exe: нет такого файла");
@@ -133,7 +138,7 @@ TEST_F(SessionTest, NothingStartsWithoutAColonyAndNothingIsWatchedWithoutAGame) 
   EXPECT_TRUE(ticker_.calls.empty());
   // The next press, mended, starts and watches as the first would.
   launcher_.refuse = false;
-  EXPECT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);
+  EXPECT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch, Watch::kWatched);
   EXPECT_EQ(session_.GamesWatched(), 1u);
   // The front end goes: the ticker is stopped and the watch dropped.
   EXPECT_EQ(session_.StopWatching().size(), 1u);
@@ -149,7 +154,7 @@ TEST_F(SessionTest, AGameIsLeftUnwatchedWhenTheTickerCannotStart) {
     SCOPED_TRACE(pass);
     ticker_.calls.clear();
     ticker_.refuse = true;
-    const Running refused = session_.GlueAndRun(Modules(), start_).value();
+    const Running refused = session_.GlueAndRun(Modules(), start_, unasked_).value();
     ASSERT_EQ(refused.watch, Watch::kNoTicker);
     EXPECT_EQ(launcher_.starts.size(), 2u * pass - 1);
     // Started hidden and unwatched, before its window came: the player is
@@ -162,7 +167,7 @@ TEST_F(SessionTest, AGameIsLeftUnwatchedWhenTheTickerCannotStart) {
     EXPECT_EQ(session_.GamesWatched(), 0u);
     EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});  // never stopped
     ticker_.refuse = false;
-    ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);
+    ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch, Watch::kWatched);
     EXPECT_EQ(session_.GamesWatched(), 1u);
     const auto game = static_cast<ProcessId>(100 * launcher_.starts.size());
     desktop_.windows.push_back({static_cast<platform::WindowId>(pass), "Garnovex", game});
@@ -292,8 +297,11 @@ TEST_F(SessionTest, TheLineTheGameMeantIsOpenedWhereItIsNow) {
       std::string lower(1, static_cast<char>(name[0] - 'A' + 'a'));
       module((std::string(name) + ".txm").c_str(), five(lower));
     }
-    ASSERT_TRUE(
-        session.GlueAndRun(std::vector<std::string>{a, b, cm}, GameStart{"game.exe", "e.col"}));
+    ASSERT_TRUE(session.GlueAndRun(std::vector<std::string>{a, b, cm},
+                                   GameStart{"game.exe", "e.col"}, [](const colony::GluedList&) {
+                                     ADD_FAILURE() << "asked to start anyway";
+                                     return true;
+                                   }));
     c.change();
     const LineAnswer answer = session.FindLine(c.line, c.list);
     EXPECT_EQ(answer.act, c.act);
@@ -410,14 +418,16 @@ TEST_F(SessionTest, RunWaitsForItsOwnGameOnTheClock) {
   FakeClock clock;
   const GameStart start = start_;
   desktop_.windows = {{1, "Garnovex", 100}};  // the game's window is up at the first beat
-  const auto ran = session_.GlueRunAndWait(Modules(), start, std::chrono::seconds(60), clock);
+  const auto ran =
+      session_.GlueRunAndWait(Modules(), start, std::chrono::seconds(60), clock, unasked_);
   ASSERT_TRUE(ran);
   EXPECT_EQ(ran->colony, Colony());
   EXPECT_EQ(ran->watched.end, game::Watched::End::kShown);
   EXPECT_EQ(ran->watched.window, 1u);
   EXPECT_EQ(launcher_.starts.size(), 1u);
   // No window within the wait.
-  const auto ranOut = session_.GlueRunAndWait(Modules(), start, std::chrono::seconds(1), clock);
+  const auto ranOut =
+      session_.GlueRunAndWait(Modules(), start, std::chrono::seconds(1), clock, unasked_);
   ASSERT_TRUE(ranOut);
   EXPECT_EQ(ranOut->watched.end, game::Watched::End::kWaitRanOut);
   // Its game runs on hidden, named as the project names it.
@@ -435,11 +445,15 @@ TEST_F(SessionTest, RunWaitsForItsOwnGameOnTheClock) {
 // alone.
 TEST_F(SessionTest, ClosingShowsTheHiddenGamesAndTellsOfThoseWithNoWindow) {
   start_.game = "C:\\Игры\\Velmoran.exe";
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 100
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 200
-  desktop_.Start(201, 200);  // a game that hands over: its child has no window either
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 300
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_).value().watch, Watch::kWatched);  // 400
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+            Watch::kWatched);  // 100
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+            Watch::kWatched);  // 200
+  desktop_.Start(201, 200);    // a game that hands over: its child has no window either
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+            Watch::kWatched);  // 300
+  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+            Watch::kWatched);  // 400
   desktop_.windows = {{3, "Velmoran crash", 300, true}, {4, "Garnovex", 400}};
   session_.Tick();
   desktop_.windows.push_back({5, "Velmoran", 400, true});
@@ -467,6 +481,71 @@ TEST_F(SessionTest, ClosingShowsTheHiddenGamesAndTellsOfThoseWithNoWindow) {
   EXPECT_TRUE(session_.StopWatching().empty());
 }
 
+// Modules the game will read otherwise than written: the front end is
+// handed the glue before the start and decides; no starts nothing and
+// watches nothing, the colony glued all the same.
+TEST_F(SessionTest, WhatTheGlueFoundIsHandedOverBeforeTheGameStarts) {
+  const std::vector<std::string> modules = {dir_.Write("a.txm", "a1\na2\n"),
+                                            dir_.Write("b.txm", "b1\r\n")};
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    std::vector<std::string> handed;
+    const auto ran = session_.GlueAndRun(modules, start_, [&](const colony::GluedList& glued) {
+      handed = glued.FoundWords();
+      // Glued before the question.
+      EXPECT_EQ(ReadFile(Colony()), "a1\na2\nb1\r\n");
+      EXPECT_TRUE(launcher_.starts.empty());
+      return yes;
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(handed, colony::ModuleWords(modules[0], colony::LookAt("a1\na2\n"), false));
+    EXPECT_EQ(ran->watch, yes ? Watch::kWatched : Watch::kNotStarted);
+    EXPECT_EQ(launcher_.starts.size(), yes ? 1u : 0u);
+    EXPECT_EQ(session_.GamesWatched(), yes ? 1u : 0u);
+  }
+  // colony run: the same hand-over, before the wait.
+  FakeClock clock;
+  desktop_.windows = {{1, "Garnovex", 200}};
+  int asked = 0;
+  const auto ran = session_.GlueRunAndWait(modules, start_, std::chrono::seconds(60), clock,
+                                           [&](const colony::GluedList&) {
+                                             ++asked;
+                                             return true;
+                                           });
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ran->watched.end, game::Watched::End::kShown);
+  const auto declined = session_.GlueRunAndWait(modules, start_, std::chrono::seconds(60), clock,
+                                                [](const colony::GluedList&) { return false; });
+  ASSERT_TRUE(declined);
+  EXPECT_EQ(declined->colony, "");
+  EXPECT_EQ(launcher_.starts.size(), 2u);
+}
+
+// The window's question names a few modules and counts the rest.
+TEST_F(SessionTest, TheQuestionNamesAFewModulesAndCountsTheRest) {
+  colony::GluedList glued;
+  const colony::ModuleLook lf = colony::LookAt("x\n");
+  const colony::ModuleLook clean = colony::LookAt("x\r\n");
+  glued.modules = {"1.txm", "2.txm", "3.txm", "4.txm", "5.txm", "6.txm"};
+  glued.looks = {lf, clean, lf, lf, lf, lf};
+  const std::string said = colony::ModuleWords("1.txm", lf, false)[0];
+  const std::string question = StartAnywayQuestion(glued);
+  EXPECT_TRUE(question.starts_with("Игра прочтёт модули не так, как они написаны:\n\n" + said +
+                                   "\n\nМодуль 3.txm: "))
+      << question;
+  EXPECT_NE(question.find("Модуль 4.txm: "), std::string::npos);
+  EXPECT_EQ(question.find("Модуль 5.txm"), std::string::npos);
+  EXPECT_EQ(question.find("Модуль 2.txm"), std::string::npos);
+  EXPECT_TRUE(question.ends_with(
+      "\n\nИ ещё модулей с тем, чего игра не ждёт: 2.\n\nВсё равно запустить игру?"))
+      << question;
+  glued.looks = {clean, clean, clean, clean, clean, lf};
+  EXPECT_EQ(StartAnywayQuestion(glued), "Игра прочтёт модули не так, как они написаны:\n\n" +
+                                            colony::ModuleWords("6.txm", lf, true)[0] +
+                                            "\n\nВсё равно запустить игру?");
+}
+
 // A project named relative to the current folder: the game is handed the
 // colony by a path that holds wherever the game goes to run.
 TEST_F(SessionTest, TheGameIsHandedTheColonyByItsFullPath) {
@@ -476,7 +555,8 @@ TEST_F(SessionTest, TheGameIsHandedTheColonyByItsFullPath) {
   session_.SetProjectPath("p.txp");
   FakeClock clock;
   desktop_.windows = {{1, "Garnovex", 100}};
-  const auto ran = session_.GlueRunAndWait(modules, start_, std::chrono::seconds(60), clock);
+  const auto ran =
+      session_.GlueRunAndWait(modules, start_, std::chrono::seconds(60), clock, unasked_);
   std::filesystem::current_path(before);
   ASSERT_TRUE(ran);
   EXPECT_NE(ran->colony, "p.txc");
