@@ -8,7 +8,10 @@
 # the modules' with memcmp, as colony locate does), and colony locate of a
 # project whose middle module was mended by three lines since the glue
 # (the line followed through the alignment) against that same baseline
-# for 100 modules of 1 MiB and 200 of 64 KiB. Prints hyperfine's medians
+# for 100 modules of 1 MiB and 200 of 64 KiB; and, with the glue's record,
+# colony locate of projects whose list changed since the glue (reversed,
+# every module edited, modules taken out and put in) against the unchanged
+# lookup, with the peak memory of each. Prints hyperfine's medians
 # and colony's median over the baseline's (1.00: no overhead at all), per
 # round and the median of the rounds. hyperfine's own reports go to stderr.
 # Run after `cmake --build --preset native`, on a machine at rest; RUNS,
@@ -128,13 +131,57 @@ for set in "100 1048576 100x1MiB" "200 65536 200x64KiB"; do
   [ "$followed" = "$located" ] || { echo "the mended project's last line: $followed, not $located" >&2; exit 1; }
   grep -q "сдвинулась на строку $((lines + 3))" "$work/locate.err" || { echo "locate did not follow the line: $(cat "$work/locate.err")" >&2; exit 1; }
 
+  # With the glue's record: the list changed since the glue in the ways
+  # players change it, each in a project of its own glued first (its
+  # record beside its colony), then listed anew: reversed; every module
+  # edited a line (at its top, a copy each); a tenth of the modules taken
+  # out and as many new ones put in. The last line of the colony is looked
+  # up, followed inside its own module: the colony and the modules are
+  # read once, one module aligned.
+  recorded_case() {  # NAME MODULE-NOW...: glue the set's list, then list these
+    local case=$1
+    shift
+    make_project_file "$case.txp" "${modules[@]}"
+    "$colony" glue "$case.txp" >/dev/null
+    make_project_file "$case.txp" "$@"
+  }
+  reversed=()
+  for ((i = count - 1; i >= 0; --i)); do reversed+=("${modules[$i]}"); done
+  recorded_case "$name-reversed" "${reversed[@]}"
+  edited=()
+  for ((i = 0; i < count; ++i)); do
+    { printf '  edited: %d\r\n' "$i"; tail -c +2 "${modules[$i]}"; } >"$name/edited$i.txm"
+    edited+=("$name/edited$i.txm")
+  done
+  recorded_case "$name-edited" "${edited[@]}"
+  swapped=("${modules[@]:$((count / 10))}")
+  for ((i = 0; i < count / 10; ++i)); do
+    printf '  new module %d\r\n' "$i" >"$name/new$i.txm"
+    swapped=("$name/new$i.txm" "${swapped[@]}")
+  done
+  recorded_case "$name-swapped" "${swapped[@]}"
+  for case in reversed edited swapped; do
+    "$colony" locate "$name-$case.txp" "$lines" >/dev/null 2>"$work/locate.err" ||
+      { echo "locate of $name-$case failed: $(cat "$work/locate.err")" >&2; exit 1; }
+  done
+
   echo >&2
   echo "== $name: $count modules, $((count * size / 1048576)) MiB, $lines lines" >&2
+  # Peak memory of each lookup (maximum resident set, KiB), and of the
+  # module aligned: its two texts.
+  for case in "" -reversed -edited -swapped; do
+    peak=$(/usr/bin/time -f %M "$colony" locate "$name$case.txp" "$lines" 2>&1 >/dev/null | tail -n 1)
+    results+=("$(printf '%-10s peak memory of locate%-10s %8s KiB (a module: %d KiB, two texts %d KiB)' \
+      "$name" "$case" "$peak" $((size / 1024)) $((2 * size / 1024)))")
+  done
+  for case in reversed edited swapped; do
+    compare "$name" "locate $case" "$colony locate $name-$case.txp $lines" "colony locate" "$colony locate $name.txp $lines"
+  done
   # Locating first: the glue runs leave the disk busy writing for a while.
   compare "$name" "colony locate" "$colony locate $name.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
   compare "$name" "locate mended" "$colony locate $name-mended.txp $lines" "cr_count" "$cr_count --compare $name.txc $lines ${modules[*]}"
   compare "$name" "colony glue" "$colony glue $name.txp" "cat" "cat ${modules[*]} > $name.cat"
-  rm -rf "${work:?}/$name" "$name".* "$name"-mended.*
+  rm -rf "${work:?}/$name" "$name".* "$name"-mended.* "$name"-reversed.* "$name"-edited.* "$name"-swapped.*
   cd "$root"
 done
 

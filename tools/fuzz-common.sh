@@ -6,7 +6,7 @@
 
 fuzz_build=build/fuzz
 # shellcheck disable=SC2034  # the scripts that source this use it
-fuzz_targets=(fuzz_project_file fuzz_line_number fuzz_glue_locate)
+fuzz_targets=(fuzz_project_file fuzz_line_number fuzz_glue_locate fuzz_glue_record)
 
 fuzz_corpus() { echo "$fuzz_build/corpus/$1"; }
 fuzz_artifacts() { echo "$fuzz_build/artifacts/$1"; }

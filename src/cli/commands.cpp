@@ -87,6 +87,8 @@ std::variant<colony::Location, int> Follow(session::Session& session,
       if (answer.followed.Moved()) WriteErr("colony: " + Named(answer.Moved()) + "\n");
       break;
   }
+  // The module opened holds what the game reads otherwise than written.
+  for (const std::string& said : answer.moduleWords) WriteErr("colony: " + Named(said) + "\n");
   return answer.Place();
 }
 

@@ -688,30 +688,34 @@ class Follower {
       if (o != kUnmatched && o < lastOld) named = false;
       if (o != kUnmatched) lastOld = std::max(lastOld, o);
     }
-    // The old lines gone: between which lines now.
-    for (std::size_t o = 0; o < oldLines_.size() && named; ++o) {
-      if (match_[o] != kUnmatched) continue;
-      std::int64_t p = static_cast<std::int64_t>(o) - 1;
-      while (p >= 0 && match_[static_cast<std::size_t>(p)] == kUnmatched) --p;
+    // The old lines gone, a run at a time: between which lines now.
+    std::vector<std::size_t> unmatchedBefore(newLines_.size() + 1, 0);
+    for (std::size_t j = 0; j < newLines_.size(); ++j)
+      unmatchedBefore[j + 1] = unmatchedBefore[j] + (newMatched_[j] == kUnmatched ? 1 : 0);
+    std::int64_t np = -1;  // the new line of the last old line matched
+    for (std::size_t o = 0; o < oldLines_.size() && named;) {
+      if (match_[o] != kUnmatched) {
+        np = match_[o++];
+        continue;
+      }
       std::size_t q = o + 1;
       while (q < oldLines_.size() && match_[q] == kUnmatched) ++q;
-      const std::size_t before =
-          p >= 0 ? NewModuleOf(static_cast<std::size_t>(match_[static_cast<std::size_t>(p)]))
-                 : (walked_ > 0 ? lastWalked_ : kEdge);
-      const std::size_t after = q < oldLines_.size()
-                                    ? NewModuleOf(static_cast<std::size_t>(match_[q]))
-                                    : ModuleAfterTheMiddle();
+      const std::int64_t nq =
+          q < oldLines_.size() ? match_[q] : static_cast<std::int64_t>(newLines_.size());
+      o = q;
+      // Replaced by new lines: put to their module above.
+      if (np + 1 < nq && unmatchedBefore[static_cast<std::size_t>(nq)] >
+                             unmatchedBefore[static_cast<std::size_t>(np + 1)])
+        continue;
+      // (Past the stretch's edges lie lines paired by their place alone,
+      // which may be look-alikes of another module's: no neighbours.)
+      const std::size_t before = np >= 0 ? NewModuleOf(static_cast<std::size_t>(np)) : kEdge;
+      const std::size_t after =
+          q < oldLines_.size() ? NewModuleOf(static_cast<std::size_t>(nq)) : kEdge;
       inside(before == after ? before : kEdge);
     }
     if (named && in && *in < modules_.size()) return {Change::Kind::kModuleChanged, modules_[*in]};
     return {Change::Kind::kModulesChanged, ""};
-  }
-
-  // The module of the first line of the common end, if it has one.
-  std::size_t ModuleAfterTheMiddle() const {
-    const std::int64_t first = crs_ + newMiddleCrs_ + 1;
-    if (first > modulesLines_) return static_cast<std::size_t>(-1);
-    return ModuleIndexOf(first);
   }
 
   // A change before the line's place: none when every middle line is the

@@ -61,18 +61,24 @@ bool EndsWithLineEnd(std::string_view bytes) {
   return !bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n');
 }
 
-platform::Result<std::string> ReadWhole(const std::vector<std::string>& modules, std::size_t i,
-                                        platform::ChunkReader& reader) {
-  auto in = project::OpenModule(modules, i);
-  if (!in) return in.error();
+// The rest of a module opened (a module is opened once at a time: shared
+// with no other, a second open of it would fail).
+platform::Result<std::string> ReadWhole(platform::File& in, platform::ChunkReader& reader) {
   std::string text;
-  text.reserve(static_cast<std::size_t>(in->size()));
-  auto read = reader.ForEachChunk(*in, [&](std::string_view chunk) {
+  text.reserve(static_cast<std::size_t>(in.size()));
+  auto read = reader.ForEachChunk(in, [&](std::string_view chunk) {
     text += chunk;
     return true;
   });
   if (!read) return read.error().As(project::kCannotReadModule);
   return text;
+}
+
+platform::Result<std::string> ReadWhole(const std::vector<std::string>& modules, std::size_t i,
+                                        platform::ChunkReader& reader) {
+  auto in = project::OpenModule(modules, i);
+  if (!in) return in.error();
+  return ReadWhole(*in, reader);
 }
 
 platform::Result<std::int64_t> CrsOf(const std::vector<std::string>& modules, std::size_t i,
@@ -213,7 +219,7 @@ class RecordedFollow {
       if (!in) return in.error();
       // Nearly the same text is nearly the same size.
       if (in->size() > 2 * slice.size() + 4096) continue;
-      platform::Result<std::string> text = ReadWhole(modules_, i, reader_);
+      platform::Result<std::string> text = ReadWhole(*in, reader_);
       if (!text) return text.error();
       std::vector<std::string_view> newTexts;
       for (const TextLine& l : SplitAnyEnds(*text)) newTexts.push_back(l.text);
@@ -342,6 +348,8 @@ class RecordedFollow {
         return Change{Change::Kind::kModuleRemoved, record_.modules[i].path};
       return Change{Change::Kind::kOrderChanged, ""};
     }
+    // Renamed and nothing else: the words say so.
+    if (out_.renamedFrom && out_.then->line == out_.now->line) return std::nullopt;
     return Change{Change::Kind::kModuleChanged, modules_[module_]};
   }
 

@@ -204,6 +204,13 @@ LineAnswer Session::FindLine(std::int32_t line, const std::vector<std::string>& 
     case Fate::kGone:
     case Fate::kPastTheEnd: answer.act = LineAnswer::Act::kNotFound; break;
   }
+  // The module to open, as the game will read it now.
+  if (answer.followed.now &&
+      (answer.act == LineAnswer::Act::kOpen || answer.act == LineAnswer::Act::kAskThenOpen)) {
+    const std::string& module = answer.followed.now->module;
+    if (const platform::Result<colony::ModuleLook> look = colony::LookAtModule(module))
+      answer.moduleWords = colony::ModuleWords(module, *look, modules.back() == module);
+  }
   return answer;
 }
 
@@ -215,8 +222,9 @@ std::string LineAnswer::Question() const {
   const colony::Words words;
   const bool doubt =
       !words.Doubt(followed, true).empty() || !words.LineEnds(followed, true).empty();
-  std::string out = Doubts(true, ". ");
-  out += doubt ? ".\n\nОткрыть модуль всё равно?" : ".\n\nОткрыть модуль?";
+  std::string out = Doubts(true, ". ") + ".";
+  for (const std::string& said : moduleWords) out += "\n\n" + said;
+  out += doubt ? "\n\nОткрыть модуль всё равно?" : "\n\nОткрыть модуль?";
   return out;
 }
 

@@ -145,6 +145,9 @@ struct LineAnswer {
   // The colony followed (followed.colony) is the one this session glued
   // before the project was saved under another name.
   bool earlierName = false;
+  // kOpen, kAskThenOpen: what the game reads otherwise than written in the
+  // module to open (colony::ModuleWords), UTF-8; none for a clean one.
+  std::vector<std::string> moduleWords;
 
   // Where to open: kOpen, kAskThenOpen.
   const colony::Location& Place() const { return *followed.now; }
@@ -159,7 +162,7 @@ struct LineAnswer {
   // earlier name named after it.
   std::string Doubt() const;
   // The window's question: "<Doubt>.\n\nОткрыть модуль всё равно?", each
-  // doubt a sentence of its own.
+  // doubt a sentence of its own, moduleWords after them.
   std::string Question() const;
   // A line found unchanged that moved: where from, where to and why
   // (colony::Words::Moved); empty when it did not move.

@@ -374,6 +374,26 @@ std::string_view EditorText(std::string_view colony, std::size_t cr, std::size_t
   return colony.substr(from, cr - from);
 }
 
+// The lines line-1..line+1 of lines, escaped, for a failure's words.
+std::string Around(const Lines& lines, std::int64_t line) {
+  std::string out;
+  for (std::int64_t l = line - 1; l <= line + 1; ++l) {
+    out += " [";
+    if (l >= 1 && l <= lines.size())
+      for (const char ch : Lines::Identity(lines.lines[static_cast<std::size_t>(l - 1)])) {
+        if (ch >= 0x20 && ch < 0x7F) {
+          out += ch;
+        } else {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(ch));
+          out += hex;
+        }
+      }
+    out += "]";
+  }
+  return out;
+}
+
 // How often id is a line of lines that lies in the stretch from..to (its
 // CR at or past from, its start at or before to).
 std::int64_t InStretch(const Lines& lines, std::string_view id, std::size_t from, std::size_t to) {
@@ -576,7 +596,7 @@ void CheckLocate(const Case& c) {
   for (const auto& module : c.bytes) bytes.push_back(*module);
   const Sides sides(*c.colonyBytes, c.modules, std::move(bytes));
   CheckFollowed(c, sides, c.line, false, where);
-  if (c.glued) CheckFollowed(c, sides, c.line, true, where);
+  if (c.glued && !Large(*c.colonyBytes)) CheckFollowed(c, sides, c.line, true, where);
 }
 
 // The edits a player makes after the glue, three bytes each: the kind
@@ -799,6 +819,7 @@ void CheckFollow(const Case& c) {
     if (line64 < INT32_MIN || line64 > INT32_MAX) continue;
     const auto line = static_cast<std::int32_t>(line64);
     for (const bool known : {false, true}) {
+      if (known && Large(colonyBytes)) continue;
       const std::string where = "after the edits, line " + std::to_string(line) +
                                 (known ? " (with the glue's record)" : "") + ": ";
       const colony::FollowedLine f = CheckFollowed(c, sides, line, known, where);
@@ -818,16 +839,24 @@ void CheckFollow(const Case& c) {
       const std::size_t lineStart =
           line == 1 ? 0 : old.ends[static_cast<std::size_t>(line - 2)] + 1;
       // (A line whose text is there once on each side of that stretch is
-      // that line; which of two lines the same outside it is, the colony
-      // alone cannot tell.)
+      // that line; of two lines with the same text and a line beside them
+      // the same, in step, the colony alone cannot tell which is which.)
+      const auto sameAround = [&](std::int64_t there) {
+        for (const std::int64_t d : {-1, 1}) {
+          const std::int64_t o = line + d, n = there + d;
+          if (o >= 1 && o <= old.size() && n >= 1 && n <= now.size() && old.Id(o) == now.Id(n))
+            return true;
+        }
+        return false;
+      };
       if (!known && at.count(line) && old.Id(line) == now.Id(at[line]) && f.fate == Fate::kSame &&
-          !f.lookAlike && tagAt.count(f.nowLine) && tagAt[f.nowLine] != line && cr >= commonStart &&
-          lineStart < commonEnd &&
+          !f.lookAlike && tagAt.count(f.nowLine) && tagAt[f.nowLine] != line &&
+          !sameAround(f.nowLine) && cr >= commonStart && lineStart < commonEnd &&
           (InStretch(old, old.Id(line), commonStart, commonEnd) > 1 ||
            InStretch(now, old.Id(line), commonStart,
                      sides.text.size() - (colonyBytes.size() - commonEnd)) > 1))
         Fail(said + "found silently in another place than its own, line " +
-             std::to_string(at[line]));
+             std::to_string(at[line]) + Around(old, line) + " /" + Around(now, f.nowLine));
       if (at.count(line)) continue;  // there, but its bytes or their like changed
       // Gone from where it was: between two neighbours that stayed?
       const std::optional<std::int64_t> before = sure(line - 1), after = sure(line + 1);
@@ -982,6 +1011,18 @@ std::vector<std::string> Seeds() {
       "\xFF"
       "\x00"
       "c1\r\nc2\r\nc3\r\nc4\r\nc5\r\n"s,
+      // modules as players write them, the same header, begin and end in
+      // each: line 8 asked (a's end); after the glue a and b swapped
+      "\x10\x0C"
+      "\x05\x00\x01"
+      "\x00"
+      "// north\r\nbegin\r\n  gather\r\nend\r\n"
+      "\xFF"
+      "\x00"
+      "// north\r\nbegin\r\n  build\r\nend\r\n"
+      "\xFF"
+      "\x00"
+      "// north\r\nbegin\r\n\r\n  guard\r\nend\r\n"s,
       // a line of B edited, a module added in front, a line moved, over
       // modules whose last lines run on into the next
       "\x0F\x1C"

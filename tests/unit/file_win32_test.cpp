@@ -62,6 +62,13 @@ TEST(HeldOpenFiles, ModuleHeldOpenFailsTheGlue) {
   EXPECT_EQ(located.error().reason, "файл занят другой программой");
 }
 
+// A folder's names without the glue's record beside p.txc, which a glue
+// leaves where it can.
+std::string WithoutRecord(std::string names) {
+  if (const std::size_t at = names.find(" p.txc.map"); at != std::string::npos) names.erase(at, 10);
+  return names;
+}
+
 // Windows refuses to move a file over one that is open, whatever its
 // holder shares, as a refusal of access: the glue finds out that another
 // program holds the colony, says so, and tells how to go on. Closed, the
@@ -82,7 +89,8 @@ TEST(HeldOpenFiles, ColonyHeldOpenKeepsTheEarlierOneAndSaysWhoHoldsIt) {
       EXPECT_EQ(r.error().reason,
                 "файл занят другой программой — закройте игру, которая его держит, и склейте "
                 "снова");
-      EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm p.txc");
+      // (the record of the glue before, for a colony written over since)
+      EXPECT_EQ(WithoutRecord(testing_support::ListDir(dir.dir())), "a.txm p.txc");
     }
     EXPECT_EQ(ReadFile(colony), "earlier");
     ASSERT_TRUE(colony::Glue(dir.Path("p.txp"), {a}));
@@ -277,7 +285,9 @@ TEST(FileFaults, EachCallFailingInTurnLeavesTheOldFileOrTheNew) {
             return platform::Status(platform::Ok{});
           },
           [&](const platform::Status& r) {
-            EXPECT_EQ(testing_support::ListDir(dir.dir()), "a.txm b.txm p.txc p.txp");
+            // The glue's record, derived data, is left where it can be.
+            EXPECT_EQ(WithoutRecord(testing_support::ListDir(dir.dir())),
+                      "a.txm b.txm p.txc p.txp");
             const std::string now = ReadFile(colony);
             EXPECT_TRUE(now == "the colony before" || now == a + b)
                 << "neither the old colony nor the new one";

@@ -190,7 +190,8 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        [&] { Module("a", Numbered("a", 2, 5)); },
        {a, b, cm},
        12,
-       {Fate::kSame, Location{cm, 2}, 11, moved(12, "", 11, cm + ":2", "модуль " + a + changed)},
+       {Fate::kSame, Location{cm, 2}, 11,
+        moved(12, "", 11, cm + ":2", "модули изменены после склейки")},
        {Fate::kSame, Location{cm, 2}, 11,
         moved(12, cm + ":2", 11, cm + ":2", "модуль " + a + changed)}},
       {"the list reordered to B, A, C",
@@ -239,7 +240,7 @@ TEST_F(FollowTest, EachLineIsFollowedToWhereItIsNowOrToWhatBecameOfIt) {
        },
        {a, b, cm},
        8,
-       {Fate::kSame, Location{b, 3}, 5, moved(8, "", 5, b + ":3", "модули изменены после склейки")},
+       {Fate::kSame, Location{b, 3}, 5, moved(8, "", 5, b + ":3", "модуль " + a + changed)},
        {Fate::kSame, Location{b, 3}, 5, moved(8, b + ":3", 5, b + ":3", "модуль " + a + changed)}},
       {"B emptied, a line after it",
        [&] { Module("b", {}); },
@@ -522,6 +523,216 @@ TEST(ChangeWords, EachChangeNamesItsFile) {
             "модуль c.txm убран из проекта после склейки");
   EXPECT_EQ(words.Describe({Kind::kListEmptied, "a.txc"}),
             "колония a.txc склеена из других модулей");
+}
+
+}  // namespace
+}  // namespace colony
+
+namespace colony {
+namespace {
+
+// Colonies written as players write them: every module with the same
+// header, begin and end, a line of its own between. The list changed
+// since the glue in the ways players change it; every line of the colony
+// looked up with the glue's record (inside its own module) and without it
+// (through the whole colony, where a look-alike is never taken silently).
+class LookAlikeTest : public ::testing::Test {
+ protected:
+  using Fate = FollowedLine::Fate;
+  static std::string Text(const std::string& work, const char* end = "\r\n") {
+    return std::string("// colony of the north") + end + "begin" + end + "  " + work + end + "end" +
+           end;
+  }
+  std::string Module(const std::string& name, const std::string& text) {
+    return dir_.Write(name + ".txm", text);
+  }
+  void Glue(const std::vector<std::string>& list) {
+    auto glued = GlueList(project_, list);
+    ASSERT_TRUE(glued) << testing_support::RenderBytes(glued.error());
+  }
+  FollowedLine Follow(const std::vector<std::string>& list, std::int32_t line, bool recorded,
+                      FollowOptions options = {}) {
+    options.useRecord = recorded;
+    auto followed = FollowLine(colony_, list, line, options);
+    EXPECT_TRUE(followed) << testing_support::RenderBytes(followed.error());
+    return followed ? *followed : FollowedLine{};
+  }
+  // Silent: found the same and opened with no question.
+  static bool Silent(const FollowedLine& f) { return f.fate == Fate::kSame && !f.lookAlike; }
+
+  TempDir dir_;
+  const std::string project_ = dir_.Path("north.txp");
+  const std::string colony_ = GluedColonyPath(project_);
+  const std::string a_ = Module("a", Text("gather food")), b_ = Module("b", Text("build walls")),
+                    c_ = Module("c", Text("train guards"));
+};
+
+TEST_F(LookAlikeTest, AReorderedListOpensEveryLineInItsOwnModuleOrAsks) {
+  const std::vector<std::string> glued = {a_, b_, c_};
+  const struct {
+    const char* what;
+    std::vector<std::string> now;
+  } lists[] = {
+      {"b moved above a", {b_, a_, c_}},
+      {"the list reversed", {c_, b_, a_}},
+      {"c moved to the top", {c_, a_, b_}},
+  };
+  for (const auto& l : lists) {
+    Glue(glued);
+    for (std::int32_t line = 1; line <= 12; ++line) {
+      SCOPED_TRACE(::testing::Message() << l.what << ", line " << line);
+      const std::string& own = glued[static_cast<std::size_t>((line - 1) / 4)];
+      const std::int32_t local = (line - 1) % 4 + 1;
+      const FollowedLine recorded = Follow(l.now, line, true);
+      EXPECT_EQ(recorded.fate, Fate::kSame);
+      EXPECT_EQ(recorded.now, (Location{own, local}));
+      EXPECT_FALSE(recorded.lookAlike);
+      // No module changed: none is named as changed.
+      if (recorded.change) {
+        EXPECT_NE(recorded.change->kind, Change::Kind::kModuleChanged);
+      }
+      const FollowedLine whole = Follow(l.now, line, false);
+      if (Silent(whole) && whole.now != (Location{own, local})) {
+        // Only where the bytes up to the line are the same as they were:
+        // the count's place.
+        EXPECT_EQ(whole.nowLine, line) << "silently another module's line";
+      }
+      if (whole.change) {
+        EXPECT_NE(whole.change->kind, Change::Kind::kModuleChanged);
+      }
+    }
+  }
+}
+
+TEST_F(LookAlikeTest, AModuleListedTwiceKeepsItsLines) {
+  Glue({a_, b_, a_, c_});
+  const struct {
+    const char* what;
+    std::vector<std::string> now;
+    std::int32_t line;
+    std::optional<Location> at;
+  } cases[] = {
+      // One listing removed: the lines of either are a's lines still.
+      {"the second listing removed", {a_, b_, c_}, 11, Location{a_, 3}},
+      {"the first listing removed", {b_, a_, c_}, 3, Location{a_, 3}},
+      // Listed twice and moved: each listing to its own place.
+      {"both moved to the end", {b_, c_, a_, a_}, 9, Location{a_, 1}},
+      {"both moved to the end, the second", {b_, c_, a_, a_}, 12, Location{a_, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FollowedLine f = Follow(c.now, c.line, true);
+    EXPECT_EQ(f.fate, Fate::kSame);
+    EXPECT_EQ(f.now, c.at);
+  }
+  // The second listing's line, with both still listed, at the second.
+  const FollowedLine f = Follow({b_, c_, a_, a_}, 11, true);
+  EXPECT_EQ(f.nowLine, 15);
+}
+
+TEST_F(LookAlikeTest, AModuleRemovedOrEmptiedIsNamedAndOthersAreNot) {
+  const std::string d = Module("d", Text("scout"));
+  const Words words;
+  Glue({a_, b_, c_, d});
+  // c removed: its lines are nowhere, and it is named.
+  FollowedLine f = Follow({a_, b_, d}, 10, true);
+  EXPECT_EQ(f.fate, Fate::kGone);
+  EXPECT_EQ(words.NotFound(f), "Строка 10 не найдена: она была строкой 2 модуля " + c_ +
+                                   ", а этого модуля больше нет в проекте");
+  // d's lines moved up: c named as removed.
+  f = Follow({a_, b_, d}, 14, true);
+  EXPECT_EQ(f.now, (Location{d, 2}));
+  EXPECT_EQ(f.change, (Change{Change::Kind::kModuleRemoved, c_}));
+  // c emptied: c named, not d.
+  Module("c", "");
+  f = Follow({a_, b_, c_, d}, 14, true);
+  EXPECT_EQ(f.now, (Location{d, 2}));
+  EXPECT_EQ(f.change, (Change{Change::Kind::kModuleChanged, c_}));
+  // Without the record: no module is named, as none is known; d's header
+  // and begin, paired with c's by their place, are asked about.
+  f = Follow({a_, b_, c_, d}, 15, false);
+  EXPECT_EQ(f.now, (Location{d, 3}));
+  EXPECT_EQ(f.change, (Change{Change::Kind::kModulesChanged, ""}));
+  EXPECT_EQ(words.Moved(f), "строка 15 колонии сдвинулась на строку 11 (" + d +
+                                ":3): модули изменены после склейки");
+  f = Follow({a_, b_, c_, d}, 14, false);
+  EXPECT_FALSE(Silent(f) && f.now != (Location{d, 2}));
+}
+
+TEST_F(LookAlikeTest, ARenamedModuleIsFollowedIntoItsNewName) {
+  Glue({a_, b_, c_});
+  const std::string renamed = Module("b-walls", Text("build walls"));
+  std::filesystem::remove(b_);
+  const FollowedLine f = Follow({a_, renamed, c_}, 7, true);
+  EXPECT_EQ(f.fate, Fate::kSame);
+  EXPECT_EQ(f.now, (Location{renamed, 3}));
+  EXPECT_EQ(f.renamedFrom, b_);
+  EXPECT_EQ(Words().Moved(f), "строка 7 колонии (при склейке " + b_ + ":3) теперь " + renamed +
+                                  ":3: модуль " + b_ + " теперь называется " + renamed);
+  // Another text under the new name: not taken for it.
+  Module("b-walls", "// colony of the north\r\nstart\r\n  dig a moat\r\nstop\r\n");
+  EXPECT_EQ(Follow({a_, renamed, c_}, 7, true).fate, Fate::kGone);
+}
+
+// Line ends an editor changed since the glue: the lines are followed as
+// the editor shows them, and the answer says what the game will see.
+TEST_F(LookAlikeTest, LineEndsChangedSinceTheGlueAreNamedWithWhatTheGameSees) {
+  Glue({a_, b_, c_});
+  Module("b", Text("build walls", "\n"));
+  FollowedLine f = Follow({a_, b_, c_}, 7, true);
+  EXPECT_EQ(f.fate, Fate::kSame);
+  EXPECT_EQ(f.now, (Location{b_, 3}));
+  ASSERT_TRUE(f.lineEnds);
+  EXPECT_EQ(*f.lineEnds,
+            (FollowedLine::LineEnds{b_, FollowedLine::Ends::kCr, FollowedLine::Ends::kLf, false}));
+  EXPECT_EQ(
+      Words().LineEnds(f, false),
+      "в модуле " + b_ +
+          " после склейки сменились концы строк: были Windows (CR LF), стали Unix (LF) — игра "
+          "не увидит в нём строк, его текст сольётся со следующим модулем");
+  // A line of c, after b: found, and b named as the change that moved it.
+  f = Follow({a_, b_, c_}, 11, true);
+  EXPECT_EQ(f.now, (Location{c_, 3}));
+  EXPECT_EQ(f.change, (Change{Change::Kind::kModuleChanged, b_}));
+  EXPECT_FALSE(f.lineEnds);
+  // The last line's end lost.
+  Module("b", Text("build walls").substr(0, Text("build walls").size() - 2));
+  f = Follow({a_, b_, c_}, 6, true);
+  ASSERT_TRUE(f.lineEnds);
+  EXPECT_TRUE(f.lineEnds->lastLineOpen);
+}
+
+// Too much changed to compare, or more than may be held: the line is not
+// said edited, but where the count puts it, with the doubt.
+TEST_F(LookAlikeTest, ALineNeverComparedIsNotCalledEdited) {
+  std::string rows, shuffled;
+  for (int i = 0; i < 1500; ++i) rows += i % 3 ? "| x |\r\n" : "| o |\r\n";
+  for (int i = 0; i < 1500; ++i) shuffled += i % 2 ? "| x |\r\n" : "| o |\r\n";
+  const std::string table = Module("table", rows);
+  Glue({a_, table});
+  Module("table", shuffled);
+  for (bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded);
+    const FollowedLine f = Follow({a_, table}, 4 + 700, recorded);
+    EXPECT_NE(f.fate, Fate::kEdited);
+    EXPECT_NE(f.fate, Fate::kDeleted);
+    if (f.fate == Fate::kNotFollowed) {
+      EXPECT_TRUE(f.now);
+      EXPECT_NE(Words().Doubt(f, false).find("не удалось проследить"), std::string::npos);
+    }
+  }
+  // Past what may be held: not followed, counted.
+  Module("table", rows + "| new |\r\n");
+  Module("a", Text("gather more food"));
+  FollowOptions small;
+  small.mostHeld = 1024;
+  const FollowedLine f = Follow({a_, table}, 200, false, small);
+  EXPECT_EQ(f.fate, Fate::kNotFollowed);
+  EXPECT_EQ(f.now, (Location{table, 196}));
+  EXPECT_EQ(Words().Doubt(f, false),
+            "строку 200 колонии не удалось проследить после склейки: по счёту строк это строка 196 "
+            "модуля " +
+                table);
 }
 
 }  // namespace

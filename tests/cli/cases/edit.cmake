@@ -101,7 +101,7 @@ else()
   run(0 edit army.txp 5)
   expect_eq("edited: the place" "${out}" "B module.txm:4\n")
   expect_eq("edited: the question, told" "${err}"
-            "colony: внимание: строка 5 колонии изменена после склейки: теперь это строка 4 модуля B module.txm\n")
+            "colony: внимание: строка 5 колонии (при склейке B module.txm:2) изменена после склейки: теперь это строка 4 модуля B module.txm\n")
   next_editor(args)
   expect_eq("edited: its arguments" "${args}" "/e4;B module.txm")
   # Nothing to open, or an editor that cannot be started: exit 1, no editor.
