@@ -602,3 +602,28 @@ TEST_F(SessionTest, TheProjectFileIsTheOneOpenedOrSavedLast) {
 
 }  // namespace
 }  // namespace session
+
+namespace session {
+namespace {
+
+// The module to open holds what the game reads otherwise than written:
+// the window's question says it after the doubt; a clean module, nothing.
+TEST_F(SessionTest, TheModuleToOpenIsSaidAsTheGameWillReadIt) {
+  a_ = "a1\r\na2\r\na3\r\n";
+  ASSERT_TRUE(session_.Glue(Modules()));
+  const std::string a = dir_.Path("a.txm");
+  EXPECT_TRUE(session_.FindLine(2, Modules()).moduleWords.empty());
+  // Saved again by an editor "UTF-8 with BOM", a line edited.
+  a_ = "\xEF\xBB\xBF" "a1\r\nmended\r\na3\r\n";
+  const LineAnswer answer = session_.FindLine(2, Modules());
+  EXPECT_EQ(answer.act, LineAnswer::Act::kAskThenOpen);
+  ASSERT_EQ(answer.moduleWords.size(), 1u);
+  EXPECT_TRUE(answer.moduleWords[0].starts_with("Модуль " + a + ": в начале метка UTF-8"))
+      << answer.moduleWords[0];
+  EXPECT_TRUE(answer.Question().ends_with(".\n\n" + answer.moduleWords[0] +
+                                          "\n\nОткрыть модуль всё равно?"))
+      << answer.Question();
+}
+
+}  // namespace
+}  // namespace session

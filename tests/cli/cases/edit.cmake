@@ -106,7 +106,7 @@ else()
   expect_eq("edited: its arguments" "${args}" "/e4;B module.txm")
   # Nothing to open, or an editor that cannot be started: exit 1, no editor.
   run(1 edit army.txp 99)
-  expect_eq("past the end" "${err}" "colony: Строка 99 не найдена: в колонии 8 строк; модуль B module.txm изменён после склейки\n")
+  expect_eq("past the end" "${err}" "colony: Строка 99 не найдена: в колонии 8 строк\n")
   write_project("${WORK}/army.txp" "e.col" "g.exe" "editors\\none.exe" A.txm "B module.txm")
   run(1 edit army.txp 2)
   expect_eq("no editor" "${err}" "colony: Не удалось запустить редактор editors\\none.exe: файл не найден\n")

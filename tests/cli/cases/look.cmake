@@ -42,6 +42,21 @@ foreach(kind IN LISTS kinds)
   expect_eq("${kind}: the colony" "${out}" "${kind}.txc\n")
   set(said "colony: ${${kind}_said}")
   expect_eq("${kind}: said on stderr" "${err}" "${said}\n")
+  # A line looked up in such a module: the place, and the same words after
+  # it. (A module of LF ends alone holds no line the game counts: its text
+  # is the start of end.txm's first line.)
+  if(NOT kind STREQUAL "unix")
+    run(0 locate ${kind}.txp 1)
+    expect_eq("${kind}: looked up, the place" "${out}" "m.txm:1\n")
+    expect_eq("${kind}: looked up, said again" "${err}" "${said}\n")
+  endif()
+endforeach()
+foreach(kind unix mark unended)
+  write_bytes(m.txm "${${kind}_bytes}")
+  write_project("${WORK}/${kind}.txp" "e.col" "g.exe" "Far.lnk" end.txm m.txm end.txm)
+  run(0 glue ${kind}.txp)
+  run(0 locate ${kind}.txp 1)
+  expect_eq("${kind}: a clean module looked up" "${out}${err}" "end.txm:1\n")
 endforeach()
 
 # Glued last, a module may end without its line end; LF ends are said of
