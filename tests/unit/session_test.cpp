@@ -614,7 +614,8 @@ TEST_F(SessionTest, TheModuleToOpenIsSaidAsTheGameWillReadIt) {
   const std::string a = dir_.Path("a.txm");
   EXPECT_TRUE(session_.FindLine(2, Modules()).moduleWords.empty());
   // Saved again by an editor "UTF-8 with BOM", a line edited.
-  a_ = "\xEF\xBB\xBF" "a1\r\nmended\r\na3\r\n";
+  a_ = "\xEF\xBB\xBF"
+       "a1\r\nmended\r\na3\r\n";
   const LineAnswer answer = session_.FindLine(2, Modules());
   EXPECT_EQ(answer.act, LineAnswer::Act::kAskThenOpen);
   ASSERT_EQ(answer.moduleWords.size(), 1u);
