@@ -94,8 +94,9 @@ platform::Result<std::int64_t> CrsOf(const std::vector<std::string>& modules, st
   return crs;
 }
 
-// The colony read once: the CRs in each glued module's bytes, the module
-// and local line of the wanted line, and that module's bytes.
+// The colony read once, up to the end of the wanted line's module (to its
+// end when the line is past it): the CRs in each glued module's bytes, the
+// module and local line of the wanted line, and that module's bytes.
 struct ColonyScan {
   std::vector<std::int64_t> crs;  // per glued module
   std::int64_t total = 0;
@@ -132,7 +133,9 @@ ColonyScan ScanColony(platform::File& colony, const GlueRecord& record, std::int
       at += piece.size();
       chunk.remove_prefix(piece.size());
     }
-    return true;
+    // Read no further than the wanted line's module: what comes after it
+    // moves no line of it.
+    return !(scan.module && at == end);
   });
   if (!read) scan.failure = read.error().reason;
   return scan;
