@@ -136,10 +136,11 @@ class Follower {
           missing ? "" : why);
     }
     colony_ = std::move(*opened);
-    if (options_.useRecord) {
-      if (const std::optional<GlueRecord> record = ReadRecord(out_.colony, colony_))
-        return detail::FollowRecorded(colony_, *record, modules_, out_);
-    }
+    // With the glue's record the walk below still comes first: while the
+    // bytes and the modules' places agree up to the line, it is the answer,
+    // at the cost of one pass; past a difference the line is followed in
+    // its own module (Recorded).
+    if (options_.useRecord) record_ = ReadRecord(out_.colony, colony_);
     buffer_.reset(static_cast<char*>(
         ::operator new[](platform::ChunkReader::kBufferBytes, kBufferAlignment)));
     return Walk();
@@ -207,6 +208,12 @@ class Follower {
       bool differs = false;
       moduleStart_ = walked_;
       moduleRead_ = 0;
+      // The module where the glue put it: listed there, beginning there.
+      if (record_ && placesAgree_) {
+        placesAgree_ = i < record_->modules.size() && modules_[i] == record_->modules[i].path &&
+                       moduleStart_ == recordStart_;
+        if (placesAgree_) recordStart_ += record_->modules[i].bytes;
+      }
       auto read = reader.ForEachChunk(*in, [&](std::string_view chunk) {
         moduleRead_ += chunk.size();
         const auto [lines, bytes] = CountLines(chunk, line_ - crs_);
@@ -237,11 +244,21 @@ class Follower {
       if (!read) return read.error().As(project::kCannotReadModule);
       if (colonyFailure_)
         return CountedInModules(FollowedLine::Fate::kColonyUnreadable, *colonyFailure_);
-      if (differs) return Differs(i, std::move(*in));
+      if (differs) return record_ ? Recorded() : Differs(i, std::move(*in));
       if (crs_ == line_) {
+        // (its CR, the last byte walked, within the module's bytes then)
+        if (record_ && !(placesAgree_ && walked_ <= recordStart_)) return Recorded();
         out_.fate = FollowedLine::Fate::kSame;
         out_.now = Location{modules_[i], static_cast<std::int32_t>(local)};
         out_.nowLine = line_;
+        if (record_) {
+          // Where the glue put it still, in an editor's count of lines.
+          platform::Result<std::int32_t> shown = detail::EditorLineOfCr(modules_, i, local);
+          if (!shown) return shown.error();
+          out_.now->line = *shown;
+          out_.then = out_.now;
+          out_.recorded = true;
+        }
         return out_;
       }
       crsThrough_.push_back(crs_);
@@ -252,10 +269,24 @@ class Follower {
     if (more->empty()) {
       out_.fate = FollowedLine::Fate::kPastTheEnd;
       out_.colonyLines = crs_;
+      out_.recorded = record_.has_value();
       return out_;
     }
+    if (record_) return Recorded();
     colonyRest_.Append(*more);
     return Differs(modules_.size(), platform::File());
+  }
+
+  // The bytes differ before the line, or the modules' places do: the line
+  // followed inside its own module, by the record, in the colony opened
+  // anew from its start. A colony replaced meanwhile is followed whole.
+  platform::Result<FollowedLine> Recorded() {
+    auto again = platform::File::OpenReadShared(out_.colony);
+    if (again && record_->Describes(*again))
+      return detail::FollowRecorded(*again, *record_, modules_, out_);
+    FollowOptions whole = options_;
+    whole.useRecord = false;
+    return FollowLine(out_.colony, modules_, line_, whole);
   }
 
   // The bytes differ from here on (walked_). Both rests are read to their
@@ -830,6 +861,11 @@ class Follower {
   const std::vector<std::string>& modules_;
   const std::int32_t line_;
   const FollowOptions& options_;
+  // The glue's record, while it describes the colony; and whether the
+  // modules walked lie where it put them (the next one's start).
+  std::optional<GlueRecord> record_;
+  bool placesAgree_ = true;
+  std::uint64_t recordStart_ = 0;
   FollowedLine out_;
 
   platform::File colony_;

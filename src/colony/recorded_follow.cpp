@@ -1,6 +1,7 @@
 #include "colony/recorded_follow.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -14,8 +15,21 @@ namespace {
 
 using Ends = FollowedLine::Ends;
 
+// The CRs in bytes, eight bytes at a time: each byte that is a CR becomes
+// 0x80 in a word (and no other does), and the word's set bits are counted.
 std::int64_t CountCrs(std::string_view bytes) {
-  return static_cast<std::int64_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+  constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0Dull, kLow = 0x7F7F7F7F7F7F7F7Full;
+  const char* p = bytes.data();
+  std::size_t n = bytes.size();
+  std::int64_t count = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ kCrs;  // a CR is a zero byte now
+    count += std::popcount(~(((x & kLow) + kLow) | x | kLow));
+  }
+  for (; n > 0; ++p, --n) count += *p == '\r';
+  return count;
 }
 
 // A line as an editor shows it: its text without its end, whichever end it
@@ -381,6 +395,14 @@ platform::Result<FollowedLine> FollowRecorded(platform::File& colony, const Glue
                                               const std::vector<std::string>& modules,
                                               FollowedLine out) {
   return RecordedFollow(record, modules, std::move(out)).Run(colony);
+}
+
+platform::Result<std::int32_t> EditorLineOfCr(const std::vector<std::string>& modules,
+                                              std::size_t i, std::int64_t local) {
+  platform::ChunkReader reader;
+  platform::Result<std::string> text = ReadWhole(modules, i, reader);
+  if (!text) return text.error();
+  return static_cast<std::int32_t>(IndexOfCr(SplitAnyEnds(*text), local) + 1);
 }
 
 }  // namespace colony::detail

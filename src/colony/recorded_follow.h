@@ -20,4 +20,9 @@ platform::Result<FollowedLine> FollowRecorded(platform::File& colony, const Glue
                                               const std::vector<std::string>& modules,
                                               FollowedLine out);
 
+// The line of modules[i] as an editor counts them (CR LF, CR and LF each
+// end one) that holds the module's local-th CR.
+platform::Result<std::int32_t> EditorLineOfCr(const std::vector<std::string>& modules,
+                                              std::size_t i, std::int64_t local);
+
 }  // namespace colony::detail

@@ -695,9 +695,9 @@ TEST_F(LookAlikeTest, LineEndsChangedSinceTheGlueAreNamedWithWhatTheGameSees) {
   EXPECT_EQ(f.now, (Location{c_, 3}));
   EXPECT_EQ(f.change, (Change{Change::Kind::kModuleChanged, b_}));
   EXPECT_FALSE(f.lineEnds);
-  // The last line's end lost.
+  // The last line's end lost: its own line looked up.
   Module("b", Text("build walls").substr(0, Text("build walls").size() - 2));
-  f = Follow({a_, b_, c_}, 6, true);
+  f = Follow({a_, b_, c_}, 8, true);
   ASSERT_TRUE(f.lineEnds);
   EXPECT_TRUE(f.lineEnds->lastLineOpen);
 }
