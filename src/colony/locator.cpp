@@ -252,7 +252,10 @@ class Follower {
         out_.now = Location{modules_[i], static_cast<std::int32_t>(local)};
         out_.nowLine = line_;
         if (record_) {
-          // Where the glue put it still, in an editor's count of lines.
+          // Where the glue put it still, in an editor's count of lines (the
+          // module read again from its start, once this open of it is
+          // closed: it is shared with no one, this program included).
+          *in = platform::File();
           platform::Result<std::int32_t> shown = detail::EditorLineOfCr(modules_, i, local);
           if (!shown) return shown.error();
           out_.now->line = *shown;
