@@ -38,9 +38,11 @@ inline constexpr const wchar_t* kMainWindowClass = L"TMainForm";
 
 class MainWindow final {
  public:
-  // timer: how the window starts and stops its watcher timer; the tests
-  // bring one that records it.
-  explicit MainWindow(WatcherTimer& timer = SystemTimer()) : timer_(timer) {}
+  // ticker: the beat of the session's watches; by default the window's own
+  // timer (WindowTicker), the tests bring one that records what is asked
+  // of it.
+  explicit MainWindow(session::Ticker* ticker = nullptr)
+      : ticker_(ticker ? *ticker : windowTicker_) {}
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -150,10 +152,10 @@ class MainWindow final {
   platform::UniqueAccelerators moduleListKeys_;  // while the module list has the focus
 
   ListBoxModuleList modules_;
-  WatcherTimer& timer_;
   platform::Win32Desktop desktop_;
-  session::ShellLauncher launcher_;  // on behalf of this window, once it is made
-  WindowTicker ticker_{timer_, hwnd_, IDT_WATCHER};
+  session::ShellLauncher launcher_;         // on behalf of this window, once it is made
+  WindowTicker windowTicker_{IDT_WATCHER};  // given this window once it is made
+  session::Ticker& ticker_;
   // The project file, glue and run with its watches, the line lookup.
   session::Session session_{desktop_, launcher_, ticker_};
 };
