@@ -197,6 +197,13 @@ MainWindow::ReadState MainWindow::ReadProject() const {
   return state;
 }
 
+std::wstring MainWindow::Caption() const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 void MainWindow::ShowCaption() {
   const std::string caption = session_.ProjectName();
   // The default title is kept in code page 1251 for the project commands,

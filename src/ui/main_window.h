@@ -55,8 +55,9 @@ class MainWindow final {
   // The project state as the project file stores it, the path fields read
   // as PathFields reads them.
   project::ProjectData Snapshot() const { return ReadProject().data; }
-  // The caption's bytes: the project path, or project::kDefaultTitle.
-  std::string Caption() const { return session_.ProjectName(); }
+  // The caption as the window shows it (GetWindowTextW): the project path,
+  // or the default title.
+  std::wstring Caption() const;
   const project::ModuleList& Modules() const { return modules_; }
 
   // Open project with the file the open dialog gave: the file is read and
