@@ -8,60 +8,18 @@
 #include <variant>
 
 #include "cli/output.h"
+#include "cli/windows_only.h"
 #include "colony/gluer.h"
 #include "colony/line_number.h"
 #include "platform/error.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include "editor/launcher.h"
-#include "platform/encoding.h"
-#include "platform/owners_win32.h"
-#endif
-
 namespace cli {
-namespace {
 
-// Each command: its work on the project loaded, then its run, which reads
-// its arguments and opens the project with that work.
-
-int Show(session::Session&, const project::ProjectData& data, const Request& request) {
-  const auto& g = data.geometry;
-  std::string out = "Проект: " + Path(request.project) + "\n";
-  out += "Окно: высота " + std::to_string(g.height) + ", ширина " + std::to_string(g.width) +
-         ", слева " + std::to_string(g.left) + ", сверху " + std::to_string(g.top) + "\n";
-  out += "Колония-противник: " + Path(data.opponent) + "\n";
-  out += "Игра: " + Path(data.game) + "\n";
-  out += "Редактор: " + Path(data.editor) + "\n";
-  out += "Модули: " + std::to_string(data.modules.size()) + "\n";
-  for (std::size_t i = 0; i < data.modules.size(); ++i)
-    out += "  " + std::to_string(i + 1) + ". " + Path(data.modules[i]) + "\n";
-  return Answer(out);
-}
-
-int ShowCommand(const Arguments& args) { return Reader(args).Count(1).Open(Show); }
-
-// What the glue found in the modules that the game will read otherwise
-// than written, one line each on stderr; the command goes on.
 bool SayFound(const colony::GluedList& glued) {
   for (const std::string& said : glued.FoundWords()) WriteErr("colony: " + Named(said) + "\n");
   return true;
 }
 
-int Glue(session::Session& session, const project::ProjectData& data, const Request&) {
-  auto glued = session.Glue(data.modules);
-  if (!glued) return Fail(glued.error());
-  SayFound(*glued);
-  return Answer(Path(glued->colony) + "\n");
-}
-
-int GlueCommand(const Arguments& args) { return Reader(args).Count(1).AsOpened().Open(Glue); }
-
-// The line followed as the window follows it, and said on stderr as the
-// window would say it: a line that moved (where from), what the window would
-// ask before opening, or why there is nothing to open. The place, or the
-// exit code when there is none.
 std::variant<colony::Location, int> Follow(session::Session& session,
                                            const project::ProjectData& data,
                                            const Request& request) {
@@ -96,6 +54,36 @@ std::string Said(const colony::Location& where) {
   return Path(where.module) + ":" + std::to_string(where.line) + "\n";
 }
 
+namespace {
+
+// Each command: its work on the project loaded, then its run, which reads
+// its arguments and opens the project with that work.
+
+int Show(session::Session&, const project::ProjectData& data, const Request& request) {
+  const auto& g = data.geometry;
+  std::string out = "Проект: " + Path(request.project) + "\n";
+  out += "Окно: высота " + std::to_string(g.height) + ", ширина " + std::to_string(g.width) +
+         ", слева " + std::to_string(g.left) + ", сверху " + std::to_string(g.top) + "\n";
+  out += "Колония-противник: " + Path(data.opponent) + "\n";
+  out += "Игра: " + Path(data.game) + "\n";
+  out += "Редактор: " + Path(data.editor) + "\n";
+  out += "Модули: " + std::to_string(data.modules.size()) + "\n";
+  for (std::size_t i = 0; i < data.modules.size(); ++i)
+    out += "  " + std::to_string(i + 1) + ". " + Path(data.modules[i]) + "\n";
+  return Answer(out);
+}
+
+int ShowCommand(const Arguments& args) { return Reader(args).Count(1).Open(Show); }
+
+int Glue(session::Session& session, const project::ProjectData& data, const Request&) {
+  auto glued = session.Glue(data.modules);
+  if (!glued) return Fail(glued.error());
+  SayFound(*glued);
+  return Answer(Path(glued->colony) + "\n");
+}
+
+int GlueCommand(const Arguments& args) { return Reader(args).Count(1).AsOpened().Open(Glue); }
+
 int Locate(session::Session& session, const project::ProjectData& data, const Request& request) {
   const std::variant<colony::Location, int> found = Follow(session, data, request);
   if (const int* code = std::get_if<int>(&found)) return *code;
@@ -105,82 +93,6 @@ int Locate(session::Session& session, const project::ProjectData& data, const Re
 int LocateCommand(const Arguments& args) {
   return Reader(args).Count(2).AsOpened().Line(2).Open(Locate);
 }
-
-#ifdef _WIN32
-int RunGame(session::Session& session, const project::ProjectData& data, const Request& request) {
-  // The game gets the colony by its full path (the session's rule); the
-  // opponent and the game stay as the project stores them.
-  const session::GameStart start{data.game, data.opponent};
-  game::SteadyClock clock;
-  auto ran = session.GlueRunAndWait(data.modules, start, request.wait, clock, SayFound);
-  if (!ran) return Fail(ran.error());
-  const std::string title = " с заголовком «" + std::string(game::kGameTitlePrefix) + "…»";
-  const std::string within = "за " + std::to_string(request.wait.count()) + " с";
-  using End = game::Watched::End;
-  switch (ran->watched.end) {
-    case End::kShown: break;
-    case End::kGameEnded:
-      return Fail(platform::Error{"Не дождались окна игры", data.game,
-                                  "игра завершилась, не открыв окна" + title});
-    case End::kWaitRanOut: {
-      const int code = Fail(platform::Error{"Не дождались окна игры", data.game,
-                                            within + " не появилось окно" + title});
-      // The game started hidden runs on: its hidden windows were shown, or
-      // the player is told how to end it.
-      const std::string hidden =
-          ran->watched.left ? session::HiddenWords(*ran->watched.left) : std::string();
-      if (!hidden.empty()) WriteErr("colony: " + Named(hidden) + "\n");
-      return code;
-    }
-    // The F2 and the maximise stay on their way to a game that wakes.
-    case End::kNoAnswer:
-      return Fail(platform::Error{"Не дождались ответа игры", data.game,
-                                  "окно" + title + " " + within + " не ответило на F2"});
-    case End::kClosed:
-      return Fail(platform::Error{"Не дождались ответа игры", data.game,
-                                  "окно" + title + " закрылось, не ответив на F2"});
-  }
-  return Answer(Path(ran->colony) + "\n");
-}
-
-// run PROJECT [--wait SECONDS], the option before or after the project.
-int RunCommand(const Arguments& args) {
-  return Reader(args).ProjectAndWait().AsOpened().Open(RunGame);
-}
-#else
-int RunCommand(const Arguments&) {
-  WriteErr("colony: команда run запускает игру и работает только в Windows\n");
-  return 2;
-}
-#endif
-
-#ifdef _WIN32
-// Find error line from a console: the line followed, what the window would
-// ask said instead, the project's editor started at it, its place printed.
-int Edit(session::Session& session, const project::ProjectData& data, const Request& request) {
-  const std::variant<colony::Location, int> found = Follow(session, data, request);
-  if (const int* code = std::get_if<int>(&found)) return *code;
-  const colony::Location& where = std::get<colony::Location>(found);
-  // The shortcut is read, and the shell may hand the start to an
-  // extension, through COM, as in the window.
-  const platform::Status opened = [&] {
-    const platform::ComApartment com;
-    return editor::OpenInEditor(platform::kNoWindow, data.editor, where.module, where.line);
-  }();
-  if (!opened) return Fail(opened.error());
-  return Answer(Said(where));
-}
-
-// edit PROJECT LINE: on Windows only, as run.
-int EditCommand(const Arguments& args) {
-  return Reader(args).Count(2).AsOpened().Line(2).Open(Edit);
-}
-#else
-int EditCommand(const Arguments&) {
-  WriteErr("colony: команда edit запускает редактор и работает только в Windows\n");
-  return 2;
-}
-#endif
 
 constexpr Command kCommands[] = {
     {.name = "show",
@@ -199,13 +111,17 @@ constexpr Command kCommands[] = {
          "  colony edit ПРОЕКТ.txp СТРОКА    открыть в редакторе проекта модуль на этой строке\n"
          "                                  склеенной колонии, напечатать модуль и строку (только\n"
          "                                  в Windows)\n",
-     .run = EditCommand},
+     .run = kEditCommand,
+     .where = Runs::kWindowsOnly,
+     .does = "запускает редактор"},
     {.name = "run",
      .usage =
          "  colony run ПРОЕКТ.txp [--wait СЕКУНДЫ]\n"
          "                                  склеить, запустить игру и дождаться её окна (только\n"
          "                                  в Windows); ждать 60 с, 0 — без конца\n",
-     .run = RunCommand},
+     .run = kRunCommand,
+     .where = Runs::kWindowsOnly,
+     .does = "запускает игру"},
 };
 
 }  // namespace
@@ -228,6 +144,15 @@ const std::string& UsageText() {
 int Usage(const std::string& problem) {
   WriteErr("colony: " + problem + "\n" + UsageText());
   return 2;
+}
+
+int RunHere(const Command& command, const Arguments& args) {
+  if (command.where == Runs::kWindowsOnly && !kOnWindows) {
+    WriteErr("colony: команда " + std::string(command.name) + " " + std::string(command.does) +
+             " и работает только в Windows\n");
+    return 2;
+  }
+  return command.run(args);
 }
 
 }  // namespace cli

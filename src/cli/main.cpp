@@ -40,7 +40,7 @@ int Run(const Arguments& args) {
     return Answer("colony " COLONY_PROJECT_VERSION "\n");
   if (args.empty()) return Usage("не указана команда");
   for (const Command& command : Commands()) {
-    if (args[0] == command.name) return command.run(args);
+    if (args[0] == command.name) return RunHere(command, args);
   }
   return Usage("неизвестная команда " + Path(args[0]));
 }

@@ -57,6 +57,7 @@ LRESULT CALLBACK MainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   if (message == WM_NCCREATE) {
     window = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     window->hwnd_ = hwnd;
+    window->windowTicker_.Attach(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
   } else {
     window = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -65,6 +66,7 @@ LRESULT CALLBACK MainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     window->hwnd_ = nullptr;
+    window->windowTicker_.Attach(nullptr);
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   // Nothing may unwind into Windows: whatever a handler throws ends that
@@ -193,6 +195,13 @@ MainWindow::ReadState MainWindow::ReadProject() const {
   state.refused = PathFields(body_.pathPanel).CopyTo(state.data);
   state.data.modules = project::Items(modules_);
   return state;
+}
+
+std::wstring MainWindow::Caption() const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 void MainWindow::ShowCaption() {

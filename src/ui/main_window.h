@@ -38,9 +38,11 @@ inline constexpr const wchar_t* kMainWindowClass = L"TMainForm";
 
 class MainWindow final {
  public:
-  // timer: how the window starts and stops its watcher timer; the tests
-  // bring one that records it.
-  explicit MainWindow(WatcherTimer& timer = SystemTimer()) : timer_(timer) {}
+  // ticker: the beat of the session's watches; by default the window's own
+  // timer (WindowTicker), the tests bring one that records what is asked
+  // of it.
+  explicit MainWindow(session::Ticker* ticker = nullptr)
+      : ticker_(ticker ? *ticker : windowTicker_) {}
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -53,8 +55,9 @@ class MainWindow final {
   // The project state as the project file stores it, the path fields read
   // as PathFields reads them.
   project::ProjectData Snapshot() const { return ReadProject().data; }
-  // The caption's bytes: the project path, or project::kDefaultTitle.
-  std::string Caption() const { return session_.ProjectName(); }
+  // The caption as the window shows it (GetWindowTextW): the project path,
+  // or the default title.
+  std::wstring Caption() const;
   const project::ModuleList& Modules() const { return modules_; }
 
   // Open project with the file the open dialog gave: the file is read and
@@ -150,10 +153,10 @@ class MainWindow final {
   platform::UniqueAccelerators moduleListKeys_;  // while the module list has the focus
 
   ListBoxModuleList modules_;
-  WatcherTimer& timer_;
   platform::Win32Desktop desktop_;
-  session::ShellLauncher launcher_;  // on behalf of this window, once it is made
-  WindowTicker ticker_{timer_, hwnd_, IDT_WATCHER};
+  session::ShellLauncher launcher_;         // on behalf of this window, once it is made
+  WindowTicker windowTicker_{IDT_WATCHER};  // given this window once it is made
+  session::Ticker& ticker_;
   // The project file, glue and run with its watches, the line lookup.
   session::Session session_{desktop_, launcher_, ticker_};
 };

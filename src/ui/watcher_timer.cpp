@@ -1,21 +1,13 @@
 #include "ui/watcher_timer.h"
 
 namespace ui {
-namespace {
 
-class Win32Timer final : public WatcherTimer {
- public:
-  bool Start(HWND window, UINT_PTR id, UINT intervalMs) override {
-    return SetTimer(window, id, intervalMs, nullptr) != 0;
-  }
-  void Stop(HWND window, UINT_PTR id) override { KillTimer(window, id); }
-};
+bool WindowTicker::Start(std::chrono::milliseconds interval) {
+  return window_ && SetTimer(window_, id_, static_cast<UINT>(interval.count()), nullptr) != 0;
+}
 
-}  // namespace
-
-WatcherTimer& SystemTimer() {
-  static Win32Timer timer;
-  return timer;
+void WindowTicker::Stop() {
+  if (window_) KillTimer(window_, id_);
 }
 
 }  // namespace ui

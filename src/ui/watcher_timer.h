@@ -1,8 +1,9 @@
 #pragma once
-// The window's watcher timer, as the window starts and stops it: the
-// system's SetTimer and KillTimer on the window, or, in the tests, a
-// recorder of what the window asked for; and the session's ticker made of
-// it.
+// The session's ticker in the window: its beats are the window's timer of
+// one id, each coming to the window as WM_TIMER with that id, which the
+// window hands to the session. The ticker holds the window it is given once
+// the window is made; before that, and after the window is gone, it has no
+// beat to give.
 #include <windows.h>
 
 #include <chrono>
@@ -11,34 +12,18 @@
 
 namespace ui {
 
-class WatcherTimer {
- public:
-  virtual ~WatcherTimer() = default;
-  // Starts (or, for an id already running, restarts) the window's timer id
-  // every intervalMs; false when the system has no timer to give.
-  virtual bool Start(HWND window, UINT_PTR id, UINT intervalMs) = 0;
-  virtual void Stop(HWND window, UINT_PTR id) = 0;
-};
-
-// SetTimer and KillTimer.
-WatcherTimer& SystemTimer();
-
-// The session's ticker as the timer id of the window: each beat comes to
-// the window as WM_TIMER with that id, and the window hands it to the
-// session. The window's handle is read at each start and stop, so the
-// ticker may be made before the window is.
 class WindowTicker final : public session::Ticker {
  public:
-  WindowTicker(WatcherTimer& timer, const HWND& window, UINT_PTR id)
-      : timer_(timer), window_(window), id_(id) {}
-  bool Start(std::chrono::milliseconds interval) override {
-    return timer_.Start(window_, id_, static_cast<UINT>(interval.count()));
-  }
-  void Stop() override { timer_.Stop(window_, id_); }
+  explicit WindowTicker(UINT_PTR id) : id_(id) {}
+  // The window the beats come to; nullptr once it is destroyed.
+  void Attach(HWND window) { window_ = window; }
+  // SetTimer: starts, or for a timer already running restarts, the beat;
+  // false when the system has no timer to give, or there is no window.
+  bool Start(std::chrono::milliseconds interval) override;
+  void Stop() override;
 
  private:
-  WatcherTimer& timer_;
-  const HWND& window_;
+  HWND window_ = nullptr;
   UINT_PTR id_;
 };
 

@@ -26,6 +26,59 @@ function(ansi_code_page var)
   set(${var} "${page}" PARENT_SCOPE)
 endfunction()
 
+# needs_code_page(PAGE NATIVE_WHY WHY): ends the case as skipped unless it
+# runs under Wine with ANSI code page PAGE: natively saying NATIVE_WHY,
+# under another code page "WHY; this system has <its page>".
+macro(needs_code_page needed native_why why)
+  if(NOT EMULATOR)
+    message("colony-test-skipped: ${native_why}")
+    return()
+  endif()
+  ansi_code_page(system_page)
+  if(NOT system_page STREQUAL "${needed}")
+    message("colony-test-skipped: ${why}; this system has ${system_page}")
+    return()
+  endif()
+endmacro()
+
+# patience_factor(VAR): the whole number in COLONY_PATIENCE_FACTOR, by which
+# a slow machine stretches the waits (as tests/e2e/driver.h's
+# PatienceFactor), into VAR; 1 when unset or not a whole number above 0.
+function(patience_factor var)
+  set(factor 1)
+  if("$ENV{COLONY_PATIENCE_FACTOR}" MATCHES "^[1-9][0-9]*$")
+    set(factor $ENV{COLONY_PATIENCE_FACTOR})
+  endif()
+  set(${var} ${factor} PARENT_SCOPE)
+endfunction()
+
+# The stand-ins' log (tests/fixtures/standin_log.h): log_standins() has
+# every stand-in started from then on append its events to STANDIN_LOG, one
+# "<stand-in> <pid> <event>" a line.
+set(STANDIN_LOG "${WORK}/standin.log")
+macro(log_standins)
+  set(ENV{COLONY_STANDIN_LOG} "${STANDIN_LOG}")
+endmacro()
+
+# standin_log(VAR [WHO]): the log so far, one line a list entry, without its
+# CR; with WHO (game, launcher, editor) only that stand-in's lines, its name
+# taken off: "<pid> <event>". Empty before anything logged.
+function(standin_log var)
+  set(events "")
+  if(EXISTS "${STANDIN_LOG}")
+    file(STRINGS "${STANDIN_LOG}" lines ENCODING UTF-8)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "\r$" "" line "${line}")
+      if(ARGC EQUAL 1)
+        list(APPEND events "${line}")
+      elseif(line MATCHES "^${ARGV1} (.*)$")
+        list(APPEND events "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
+  set(${var} "${events}" PARENT_SCOPE)
+endfunction()
+
 # run(CODE ARGS...): runs colony with ARGS, expecting exit status CODE; its
 # output lands in out and err. STDOUT_TO file sends the output there instead.
 # HOLDING FILE none|read: while another program (FILE_HOLDER, Windows only)

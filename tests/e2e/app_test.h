@@ -17,10 +17,13 @@
 namespace e2e {
 
 // What the window shows before any project: the program's own defaults.
+// The three paths are written out, not derived from the program's
+// constants, so that a changed constant fails here ("колонния" misspelt,
+// as the tool has always filled the field).
 inline const std::wstring kDefaultTitle = Widen(project::kDefaultTitleUtf8);
-inline const std::wstring kDefaultOpponent = Widen(project::kDefaultOpponent);
-inline const std::wstring kDefaultGame = Widen(project::kDefaultGame);
-inline const std::wstring kDefaultEditor = Widen(project::kDefaultEditor);
+inline const std::wstring kDefaultOpponent = L"Вражья колонния";
+inline const std::wstring kDefaultGame = L"Velmoran.exe";
+inline const std::wstring kDefaultEditor = L"Far.lnk";
 // The error box's caption is the program's file name without its
 // extension. Written out, not derived: it is how the tests see that the
 // program is ColonyGlue.exe.

@@ -3,6 +3,7 @@
 // them.
 #include "app_test.h"
 #include "screenshot.h"
+#include "toolbar_hints.h"
 
 #include <commctrl.h>
 
@@ -110,25 +111,11 @@ TEST_F(Looks, EveryButtonShowsItsHintAndATooltipScreenshotIsSaved) {
   // Tooltips of a window that is not active stay hidden.
   SetForegroundWindow(app_->main());
   app_->Sync();
-  const struct {
-    int index;
-    const wchar_t* hint;
-  } buttons[] = {
-      // Each with the key that runs its command too.
-      {0, L"Новый проект (Ctrl+N)"},
-      {1, L"Открыть проект (Ctrl+O)"},
-      {2, L"Сохранить прокт (Ctrl+S)"},
-      {3, L"Склеить и запустить (F9)"},
-      {6, L"Добавить файл в проект (Insert)"},
-      {7, L"Удалить файл из проекта (Delete)"},
-      {8, L"Выше (Ctrl+Up)"},
-      {9, L"Ниже (Ctrl+Down)"},
-      {11, L"Найти ошибку (Ctrl+F)"},
-  };
-  for (const auto& button : buttons) {
+  for (const testing_support::ToolbarHint& button : testing_support::kToolbarHints) {
+    if (*button.hint == L'\0') continue;  // no hint to hover for
     SCOPED_TRACE(Narrow(button.hint));
     HWND tip = nullptr;
-    EXPECT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, button.index), &tip),
+    EXPECT_EQ(HoverForTooltip(app_->pid(), ToolbarItemOnScreen(toolbar, button.place), &tip),
               button.hint);
   }
   const struct {

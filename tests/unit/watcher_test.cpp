@@ -16,6 +16,18 @@
 namespace game {
 namespace {
 
+// How each watch ended, in the order they ended: "<its name> <the window
+// shown>", or "<its name> none" for a game that ended without one.
+struct Recorder {
+  std::vector<std::string> ends;
+  // The end of the watch of that name, for Watcher::Start.
+  auto Record(const char* name) {
+    return [this, name](std::optional<WindowId> window) {
+      ends.push_back(std::string(name) + (window ? " " + std::to_string(*window) : " none"));
+    };
+  }
+};
+
 TEST(IsGameTitle, MatchesTheExactPrefixOnly) {
   const std::pair<const char*, bool> cases[] = {
       {"Garnovex", true},
@@ -155,38 +167,33 @@ TEST(Watcher, AWindowLeftToAProcessTheGameDidNotStartIsANewOneOfNoOtherGame) {
 TEST(Watcher, AGameThatEndsWithoutAWindowDropsItsWatchAlone) {
   FakeDesktop d;
   Watcher w;
-  std::vector<std::string> done;
-  auto record = [&](const char* name) {
-    return [&done, name](std::optional<WindowId> window) {
-      done.push_back(std::string(name) + (window ? " " + std::to_string(*window) : " none"));
-    };
-  };
-  w.Start(d.Start(100), WindowsNow(d), record("first"));
-  w.Start(d.Start(200), WindowsNow(d), record("second"));
+  Recorder done;
+  w.Start(d.Start(100), WindowsNow(d), done.Record("first"));
+  w.Start(d.Start(200), WindowsNow(d), done.Record("second"));
   // A launcher whose child ends without a window too.
-  w.Start(d.Start(300), WindowsNow(d), record("launcher"));
+  w.Start(d.Start(300), WindowsNow(d), done.Record("launcher"));
   d.Start(301, 300);
   EXPECT_EQ(w.Tick(d), TimerChange::kNone);
   d.End(100);
   d.End(300);
   EXPECT_EQ(w.Tick(d), TimerChange::kNone);
-  EXPECT_EQ(done, (std::vector<std::string>{"first none"}));
+  EXPECT_EQ(done.ends, (std::vector<std::string>{"first none"}));
   d.End(301);
   EXPECT_EQ(w.Tick(d), TimerChange::kNone);
-  EXPECT_EQ(done, (std::vector<std::string>{"first none", "launcher none"}));
+  EXPECT_EQ(done.ends, (std::vector<std::string>{"first none", "launcher none"}));
   EXPECT_EQ(w.waiting(), 1u);
   d.windows.push_back({9, "Garnovex", 200});
   EXPECT_EQ(w.Tick(d), TimerChange::kStop);
-  EXPECT_EQ(done, (std::vector<std::string>{"first none", "launcher none", "second 9"}));
+  EXPECT_EQ(done.ends, (std::vector<std::string>{"first none", "launcher none", "second 9"}));
   EXPECT_TRUE(d.events.size() == 2u);
 
   // A start the shell handed to a running program has no process: it waits
   // for a new window, however long.
-  w.Start(nullptr, WindowsNow(d), record("no process"));
+  w.Start(nullptr, WindowsNow(d), done.Record("no process"));
   for (int i = 0; i < 50; ++i) EXPECT_EQ(w.Tick(d), TimerChange::kNone);
   d.windows.push_back({12, "Garnovex", 70});
   EXPECT_EQ(w.Tick(d), TimerChange::kStop);
-  EXPECT_EQ(done.back(), "no process 12");
+  EXPECT_EQ(done.ends.back(), "no process 12");
 }
 
 TEST(Watcher, TheTimerStartsWithTheFirstWatchAndStopsWithTheLast) {
@@ -482,13 +489,8 @@ TEST(Watcher, GamesWhoseWindowsAreTakenCrosswiseAreEachShownOnce) {
     SCOPED_TRACE(launcherRuns ? "the first game's launcher runs" : "its parent ended unseen");
     FakeDesktop d;
     Watcher w;
-    std::vector<std::string> done;
-    auto record = [&](const char* name) {
-      return [&done, name](std::optional<WindowId> window) {
-        done.push_back(std::string(name) + (window ? " " + std::to_string(*window) : " none"));
-      };
-    };
-    w.Start(d.Start(100), WindowsNow(d), record("first"));
+    Recorder done;
+    w.Start(d.Start(100), WindowsNow(d), done.Record("first"));
     if (launcherRuns) {
       d.Start(103, 100);
     } else {
@@ -497,7 +499,7 @@ TEST(Watcher, GamesWhoseWindowsAreTakenCrosswiseAreEachShownOnce) {
       d.Start(103, 102);
       d.End(102);
     }
-    w.Start(d.Start(200), WindowsNow(d), record("second"));
+    w.Start(d.Start(200), WindowsNow(d), done.Record("second"));
     d.Start(201, 200);
     d.Start(202, 200);
     d.Start(203, 202);
@@ -505,14 +507,14 @@ TEST(Watcher, GamesWhoseWindowsAreTakenCrosswiseAreEachShownOnce) {
     EXPECT_EQ(w.Tick(d), TimerChange::kNone);
     d.windows.push_back({23, "Garnovex", 203});
     EXPECT_EQ(w.Tick(d), TimerChange::kNone);
-    EXPECT_EQ(done, (std::vector<std::string>{"first 23"}));
+    EXPECT_EQ(done.ends, (std::vector<std::string>{"first 23"}));
     for (ProcessId ending : {101, 200, 201}) d.End(ending);
     if (!launcherRuns) d.End(100);
     EXPECT_EQ(w.Tick(d), TimerChange::kNone);
     EXPECT_EQ(w.waiting(), 1u) << "the second watch waits for the first game";
     d.windows.push_back({13, "Garnovex", 103});
     EXPECT_EQ(w.Tick(d), TimerChange::kStop);
-    EXPECT_EQ(done, (std::vector<std::string>{"first 23", "second 13"}));
+    EXPECT_EQ(done.ends, (std::vector<std::string>{"first 23", "second 13"}));
     EXPECT_EQ(d.events, (std::vector<std::string>{"F2 23", "max 23", "F2 13", "max 13"}));
   }
 }

@@ -131,12 +131,12 @@ TEST_F(Drop, ModulesAreAppendedInTheShellsOrderAndOneProjectIsOpened) {
       {"a shortcut stands for its target", {link}, {Ansi(a)}, ""},
   };
   std::vector<std::string> items;
-  std::string caption(project::kDefaultTitle);
+  std::wstring caption = platform::Utf8ToWide(project::kDefaultTitleUtf8);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     EXPECT_EQ(DropOn(step.dropped), std::nullopt) << "an error box";
     items.insert(items.end(), step.added.begin(), step.added.end());
-    if (!step.caption.empty()) caption = step.caption;
+    if (!step.caption.empty()) caption = platform::AnsiToWide(step.caption);
     EXPECT_EQ(project::Items(window_.Modules()), items);
     EXPECT_EQ(window_.Caption(), caption);
   }
@@ -182,14 +182,14 @@ TEST_F(Drop, AFolderOrAPathOutsideTheCodePageIsRefusedAndNothingIsAdded) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(DropOn(c.dropped), std::optional<std::wstring>(c.told));
     EXPECT_EQ(window_.Snapshot(), before);
-    EXPECT_EQ(window_.Caption(), project::kDefaultTitle);
+    EXPECT_EQ(window_.Caption(), platform::Utf8ToWide(project::kDefaultTitleUtf8));
   }
   // A project that cannot be read is refused as Open project refuses it.
   const std::optional<std::wstring> told = DropOn({platform::AnsiToWide(broken)});
   ASSERT_TRUE(told.has_value());
   EXPECT_NE(told->find(platform::AnsiToWide(broken)), std::wstring::npos) << *told;
   EXPECT_EQ(window_.Snapshot(), before);
-  EXPECT_EQ(window_.Caption(), project::kDefaultTitle);
+  EXPECT_EQ(window_.Caption(), platform::Utf8ToWide(project::kDefaultTitleUtf8));
 }
 
 }  // namespace

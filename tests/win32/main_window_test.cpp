@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project/module_list.h"
+#include "platform/encoding.h"
 #include "project/project_file.h"
 #include "project/project_state.h"
 #include "ui/main_window.h"
@@ -66,7 +67,7 @@ TEST_F(MainWindowTest, OpenSetsCaptionThenGeometryOneValueAtATimeThenPathsAndApp
   ASSERT_TRUE(window_.OpenProject(path));
   EXPECT_EQ(moves_, (std::vector<std::string>{"500 326 10 20", "500 400 10 20", "500 400 30 20",
                                               "500 400 30 40"}));
-  EXPECT_EQ(window_.Caption(), path);
+  EXPECT_EQ(window_.Caption(), platform::AnsiToWide(path));
   EXPECT_EQ(window_.Snapshot(), data);
 
   // Opening again appends the modules after those listed.
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, ABadOrMissingFileChangesNothing) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(window_.OpenProject(path));
     EXPECT_TRUE(moves_.empty());
-    EXPECT_EQ(window_.Caption(), project::kDefaultTitle);
+    EXPECT_EQ(window_.Caption(), platform::Utf8ToWide(project::kDefaultTitleUtf8));
     EXPECT_EQ(window_.Snapshot(), before);
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/encoding.h"
 #include "project/project_file.h"
 #include "project/project_state.h"
+#include "toolbar_hints.h"
 #include "ui/ids.h"
 #include "ui/path_fields.h"
 #include "ui/path_rows.h"
@@ -128,23 +129,14 @@ TEST_F(WindowPieces, ToolBarAnswersItsOwnTooltipWithTheButtonsHint) {
   ASSERT_NE(toolBar, nullptr);
   const auto tooltip = reinterpret_cast<HWND>(SendMessageW(toolBar, TB_GETTOOLTIPS, 0, 0));
   ASSERT_NE(tooltip, nullptr);
-  const struct {
+  struct Case {
     UINT_PTR id;
     const wchar_t* hint;
-  } cases[] = {
-      // Each hint as it always was, with the key that runs its command too.
-      {IDM_NEW_PROJECT, L"Новый проект (Ctrl+N)"},
-      {IDM_OPEN_PROJECT, L"Открыть проект (Ctrl+O)"},
-      {IDM_SAVE_PROJECT, L"Сохранить прокт (Ctrl+S)"},
-      {IDM_GLUE_AND_RUN, L"Склеить и запустить (F9)"},
-      {IDM_ADD_MODULE, L"Добавить файл в проект (Insert)"},
-      {IDM_REMOVE_MODULE, L"Удалить файл из проекта (Delete)"},
-      {IDM_MOVE_UP, L"Выше (Ctrl+Up)"},
-      {IDM_MOVE_DOWN, L"Ниже (Ctrl+Down)"},
-      {IDM_FIND_ERROR_LINE, L"Найти ошибку (Ctrl+F)"},
-      {IDM_BLANK_PAGE_BUTTON, L""},
-      {0, L""},  // a separator
   };
+  std::vector<Case> cases;
+  for (const testing_support::ToolbarHint& button : testing_support::kToolbarHints)
+    cases.push_back({static_cast<UINT_PTR>(button.id), button.hint});
+  cases.push_back({0, L""});  // a separator
   for (const auto& c : cases) {
     NMTTDISPINFOW info{};
     info.hdr = {tooltip, c.id, TTN_GETDISPINFOW};

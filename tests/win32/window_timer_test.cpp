@@ -1,8 +1,10 @@
-// The window's own watcher timer, seen through what the window asks of it
-// (ui::WatcherTimer): started once at 100 ms for the first game, left on its
+// The window's watcher timer, seen through what the window asks of the
+// session's ticker: started once at 100 ms for the first game, left on its
 // schedule by a second Glue and run while it polls, stopped when the last
 // game is done with; no clock is read. The games are the game stand-in as a
-// game that ends without a window, so their watches end with them.
+// game that ends without a window, so their watches end with them. Then the
+// window's own ticker (ui::WindowTicker): its beats come to its window as
+// WM_TIMER with its id, and stop when it is stopped.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -24,13 +26,13 @@ namespace {
 
 using testing_support::TempDir;
 
-class RecordingTimer final : public ui::WatcherTimer {
+class RecordingTicker final : public session::Ticker {
  public:
-  bool Start(HWND, UINT_PTR id, UINT intervalMs) override {
-    calls.push_back("start " + std::to_string(id) + " every " + std::to_string(intervalMs));
+  bool Start(std::chrono::milliseconds interval) override {
+    calls.push_back("start every " + std::to_string(interval.count()));
     return true;
   }
-  void Stop(HWND, UINT_PTR id) override { calls.push_back("stop " + std::to_string(id)); }
+  void Stop() override { calls.push_back("stop"); }
   std::vector<std::string> calls;
 };
 
@@ -74,13 +76,13 @@ class WindowWatcherTimer : public ::testing::Test {
   }
 
   TempDir folder_;
-  RecordingTimer timer_;
-  ui::MainWindow window_{timer_};
+  RecordingTicker timer_;
+  ui::MainWindow window_{&timer_};
 };
 
 TEST_F(WindowWatcherTimer, StartsOnceAt100MsKeepsItsScheduleAndStopsWithTheLastGame) {
-  const std::string start = "start " + std::to_string(IDT_WATCHER) + " every 100";
-  const std::string stop = "stop " + std::to_string(IDT_WATCHER);
+  const std::string start = "start every 100";
+  const std::string stop = "stop";
   std::vector<std::string> expected;
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
@@ -95,6 +97,52 @@ TEST_F(WindowWatcherTimer, StartsOnceAt100MsKeepsItsScheduleAndStopsWithTheLastG
     expected.push_back(stop);
     EXPECT_EQ(timer_.calls, expected);
   }
+}
+
+// A window of the static class, for the ticker's beats to come to.
+class BeatenWindow {
+ public:
+  BeatenWindow()
+      : hwnd_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr)) {}
+  ~BeatenWindow() { DestroyWindow(hwnd_); }
+  HWND hwnd() const { return hwnd_; }
+  // The id of the next WM_TIMER that comes to the window within the bound,
+  // or 0.
+  UINT_PTR NextBeat(std::chrono::milliseconds bound) const {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    MSG message;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (PeekMessageW(&message, hwnd_, WM_TIMER, WM_TIMER, PM_REMOVE)) return message.wParam;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_TIMER);
+    }
+    return 0;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+TEST(WindowTicker, BeatsAsItsIdOnItsWindowUntilStopped) {
+  BeatenWindow window;
+  ASSERT_NE(window.hwnd(), nullptr);
+  ui::WindowTicker ticker(IDT_WATCHER);
+  ticker.Attach(window.hwnd());
+  ASSERT_TRUE(ticker.Start(std::chrono::milliseconds(10)));
+  EXPECT_EQ(window.NextBeat(std::chrono::seconds(10)), IDT_WATCHER);
+  ticker.Stop();
+  // Stopped: the window has no timer of that id left to kill.
+  EXPECT_FALSE(KillTimer(window.hwnd(), IDT_WATCHER));
+}
+
+TEST(WindowTicker, HasNoBeatWithoutAWindow) {
+  ui::WindowTicker ticker(IDT_WATCHER);
+  EXPECT_FALSE(ticker.Start(std::chrono::milliseconds(100)));
+  ticker.Stop();
+  BeatenWindow window;
+  ticker.Attach(window.hwnd());
+  ticker.Attach(nullptr);
+  EXPECT_FALSE(ticker.Start(std::chrono::milliseconds(100)));
 }
 
 }  // namespace

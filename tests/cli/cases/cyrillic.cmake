@@ -2,15 +2,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../lib.cmake NO_POLICY_SCOPE)
 
 # Russian names, which reach the program only on a system with code page
 # 1251: ./test runs the Windows build's tests a second time under it.
-if(NOT EMULATOR)
-  message("colony-test-skipped: Russian names in code page 1251 are for the Windows build")
-  return()
-endif()
-ansi_code_page(page)
-if(NOT page STREQUAL "1251")
-  message("colony-test-skipped: Russian names need ANSI code page 1251; this system has ${page}")
-  return()
-endif()
+needs_code_page(1251 "Russian names in code page 1251 are for the Windows build"
+                "Russian names need ANSI code page 1251")
 file(MAKE_DIRECTORY "${WORK}/Колонии")
 file(WRITE "${WORK}/Колонии/армия.txm" "a1\r\na2\r\na3\r\n")
 file(WRITE "${WORK}/Колонии/Ёлки и ёжики.txm" "b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n")

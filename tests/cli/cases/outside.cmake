@@ -3,15 +3,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../lib.cmake NO_POLICY_SCOPE)
 # A path the ANSI code page cannot hold (here Russian letters, in code
 # page 1252) is refused by name with the window's message, exit 2, before
 # anything is done: read as ANSI it would arrive with "?" in it.
-if(NOT EMULATOR)
-  message("colony-test-skipped: the command line is bytes here; no code page to fall outside")
-  return()
-endif()
-ansi_code_page(page)
-if(NOT page STREQUAL "1252")
-  message("colony-test-skipped: Russian letters fall outside ANSI code page 1252; this system has ${page}")
-  return()
-endif()
+needs_code_page(1252 "the command line is bytes here; no code page to fall outside"
+                "Russian letters fall outside ANSI code page 1252")
 make_project(Проект.txp)
 set(refusal "нельзя передать: в нём есть символы вне кодовой страницы системы")
 foreach(args "glue;Проект.txp" "show;Проект.txp" "locate;Проект.txp;4" "run;Проект.txp;--wait;1"
