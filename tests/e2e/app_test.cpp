@@ -156,6 +156,22 @@ dialog::MessageBoxView AppTest::AnswerErrorBox() {
   return view;
 }
 
+std::wstring AppTest::AnswerQuestion(int answer) {
+  HWND dlg = app_->WaitDialog();
+  if (dlg == nullptr) {
+    ADD_FAILURE() << "no question came";
+    return {};
+  }
+  const dialog::MessageBoxView box = dialog::ReadMessageBox(dlg);
+  EXPECT_EQ(box.caption, kAppTitle);
+  EXPECT_NE(GetDlgItem(dlg, IDYES), nullptr);
+  EXPECT_NE(GetDlgItem(dlg, IDNO), nullptr);
+  Post(GetDlgItem(dlg, answer), BM_CLICK);
+  app_->WaitClosed(dlg);
+  app_->Sync();
+  return box.text;
+}
+
 void AppTest::ExpectErrorBox(const std::vector<std::wstring>& pieces) {
   dialog::MessageBoxView box = AnswerErrorBox();
   EXPECT_EQ(box.caption, kAppTitle);

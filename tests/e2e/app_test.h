@@ -111,6 +111,11 @@ class AppTest : public ::testing::Test {
   // Waits for the error box, reads it, presses OK and waits until the
   // program is back in its message loop.
   dialog::MessageBoxView AnswerErrorBox();
+  // Waits for the program's Yes/No question (the application title above
+  // it), answers it with answer (IDYES, IDNO) and waits until the program
+  // is back in its message loop; the question's text, empty when none
+  // came.
+  std::wstring AnswerQuestion(int answer);
   // Expects an error box under the application title with the stop icon
   // and one OK button, whose text holds every piece; answers it.
   void ExpectErrorBox(const std::vector<std::wstring>& pieces);

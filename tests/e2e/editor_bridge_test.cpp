@@ -337,20 +337,6 @@ void DateAYearAhead(const std::wstring& path) {
   ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &ahead));
 }
 
-// The question before the editor: its text, answered with Yes or No.
-std::wstring AnswerQuestion(App& app, int answer) {
-  HWND dlg = app.WaitDialog();
-  if (dlg == nullptr) return {};
-  const dialog::MessageBoxView box = dialog::ReadMessageBox(dlg);
-  EXPECT_EQ(box.caption, kAppTitle);
-  EXPECT_NE(GetDlgItem(dlg, IDYES), nullptr);
-  EXPECT_NE(GetDlgItem(dlg, IDNO), nullptr);
-  Post(GetDlgItem(dlg, answer), BM_CLICK);
-  app.WaitClosed(dlg);
-  app.Sync();
-  return box.text;
-}
-
 HWND GameWindow(const StandinRun& run) {
   auto logged = run.Rests("window");
   if (logged.empty()) return nullptr;
@@ -420,10 +406,10 @@ TEST_F(EditorBridge, TheLineTheGameReportedIsOpenedWhereItIsNow) {
                                   L":3) изменена после склейки: теперь это строка 5 модуля " + b_ +
                                   L".\n\nОткрыть модуль всё равно?";
     FindErrorLine(L"6");
-    EXPECT_EQ(AnswerQuestion(*app_, IDNO), question);
+    EXPECT_EQ(AnswerQuestion(IDNO), question);
     EXPECT_EQ(EditorRuns().size(), editors) << "No started the editor";
     FindErrorLine(L"6");
-    EXPECT_EQ(AnswerQuestion(*app_, IDYES), question);
+    EXPECT_EQ(AnswerQuestion(IDYES), question);
     runs = EditorRuns();
     ASSERT_EQ(runs.size(), ++editors) << "Yes did not start the editor";
     EXPECT_EQ(runs.back().Arguments(), (std::vector<std::string>{"/e5", b}));
@@ -496,7 +482,7 @@ TEST_F(EditorBridge, ReorderedOrRemovedModulesAndAMissingColonyAreSaidAsTheyAre)
   ASSERT_TRUE(DeleteFileW(colony.c_str()));
   FindErrorLine(L"2");
   EXPECT_EQ(
-      AnswerQuestion(*app_, IDYES),
+      AnswerQuestion(IDYES),
       L"Колонии " + colony + L" нет, номер строки мог устареть.\n\nОткрыть модуль всё равно?");
   auto runs = EditorRuns();
   ASSERT_EQ(runs.size(), ++editors);

@@ -129,24 +129,6 @@ TEST_F(TypicalUse, PickSaveGlueAndRunStartsTheGameHiddenThenSendsF2AndMaximisesI
   EXPECT_TRUE(log_.Runs("editor").empty());
 }
 
-// The question Glue and run asks before the game when a module is not as
-// the game reads it, answered with answer (IDYES, IDNO); its text.
-std::wstring AnswerStartAnyway(App& app, int answer) {
-  HWND dlg = app.WaitDialog();
-  if (dlg == nullptr) {
-    ADD_FAILURE() << "no question before the game";
-    return {};
-  }
-  const dialog::MessageBoxView box = dialog::ReadMessageBox(dlg);
-  EXPECT_EQ(box.caption, kAppTitle);
-  EXPECT_NE(GetDlgItem(dlg, IDYES), nullptr);
-  EXPECT_NE(GetDlgItem(dlg, IDNO), nullptr);
-  Post(GetDlgItem(dlg, answer), BM_CLICK);
-  app.WaitClosed(dlg);
-  app.Sync();
-  return box.text;
-}
-
 // A module saved with Unix line ends: glued, then the question before the
 // game; No starts nothing, Yes starts the game as ever.
 TEST_F(TypicalUse, GlueAndRunAsksBeforeTheGameWhenAModuleIsNotAsTheGameReadsIt) {
@@ -168,7 +150,7 @@ TEST_F(TypicalUse, GlueAndRunAsksBeforeTheGameWhenAModuleIsNotAsTheGameReadsIt) 
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     std::filesystem::remove(colony);
     app_->Press(kGlueAndRun);
-    EXPECT_EQ(AnswerStartAnyway(*app_, answer), question);
+    EXPECT_EQ(AnswerQuestion(answer), question);
     // Glued before the question, whatever the answer.
     EXPECT_EQ(ReadBytes(colony), "a1\na2\n" + kModuleB);
   }
@@ -195,7 +177,7 @@ TEST_F(TypicalUse, GlueAndRunAgainWhileTheGamesStayOpenRewritesTheColonyAndShows
     app_->Press(kGlueAndRun);
     // gamma.txm, glued before alpha.txm, ends without its line end: asked
     // about, and started all the same.
-    EXPECT_EQ(AnswerStartAnyway(*app_, IDYES),
+    EXPECT_EQ(AnswerQuestion(IDYES),
               L"Игра прочтёт модули не так, как они написаны:\n\nМодуль " + c +
                   L": последняя строка без конца строки — игра сольёт её с первой строкой "
                   L"следующего модуля. Поставьте в конце модуля перевод строки (Enter) и "
