@@ -244,7 +244,12 @@ class Follower {
       if (!read) return read.error().As(project::kCannotReadModule);
       if (colonyFailure_)
         return CountedInModules(FollowedLine::Fate::kColonyUnreadable, *colonyFailure_);
-      if (differs) return record_ ? Recorded() : Differs(i, std::move(*in));
+      if (differs && !record_) return Differs(i, std::move(*in));
+      // With the record, the module is read again from its start below:
+      // this open of it is closed first, as it is shared with no one, this
+      // program included.
+      if (record_ && (differs || crs_ == line_)) *in = platform::File();
+      if (differs) return Recorded();
       if (crs_ == line_) {
         // (its CR, the last byte walked, within the module's bytes then)
         if (record_ && !(placesAgree_ && walked_ <= recordStart_)) return Recorded();
@@ -252,10 +257,7 @@ class Follower {
         out_.now = Location{modules_[i], static_cast<std::int32_t>(local)};
         out_.nowLine = line_;
         if (record_) {
-          // Where the glue put it still, in an editor's count of lines (the
-          // module read again from its start, once this open of it is
-          // closed: it is shared with no one, this program included).
-          *in = platform::File();
+          // Where the glue put it still, in an editor's count of lines.
           platform::Result<std::int32_t> shown = detail::EditorLineOfCr(modules_, i, local);
           if (!shown) return shown.error();
           out_.now->line = *shown;
