@@ -142,18 +142,23 @@ for set in "100 1048576 100x1MiB" "200 65536 200x64KiB"; do
     local case=$1
     shift
     make_project_file "$case.txp" "${modules[@]}"
-    "$colony" glue "$case.txp" >/dev/null
+    "$colony" glue "$case.txp" >/dev/null 2>&1
     make_project_file "$case.txp" "$@"
   }
   reversed=()
   for ((i = count - 1; i >= 0; --i)); do reversed+=("${modules[$i]}"); done
   recorded_case "$name-reversed" "${reversed[@]}"
+  # (copies of their own, glued, then each edited in place)
   edited=()
   for ((i = 0; i < count; ++i)); do
-    { printf '  edited: %d\r\n' "$i"; tail -c +2 "${modules[$i]}"; } >"$name/edited$i.txm"
+    cp "${modules[$i]}" "$name/edited$i.txm"
     edited+=("$name/edited$i.txm")
   done
-  recorded_case "$name-edited" "${edited[@]}"
+  make_project_file "$name-edited.txp" "${edited[@]}"
+  "$colony" glue "$name-edited.txp" >/dev/null 2>&1
+  for ((i = 0; i < count; ++i)); do
+    { printf '  edited: %d\r\n' "$i"; tail -c +2 "${modules[$i]}"; } >"$name/edited$i.txm"
+  done
   swapped=("${modules[@]:$((count / 10))}")
   for ((i = 0; i < count / 10; ++i)); do
     printf '  new module %d\r\n' "$i" >"$name/new$i.txm"

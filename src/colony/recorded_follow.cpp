@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "colony/line_alignment.h"
@@ -69,6 +70,12 @@ Ends EndsOf(std::string_view bytes) {
   if (cr) return Ends::kCr;
   if (lf) return Ends::kLf;
   return Ends::kNone;
+}
+
+// A path's last part, its file's name (either separator).
+std::string_view FileName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 bool EndsWithLineEnd(std::string_view bytes) {
@@ -226,10 +233,32 @@ class RecordedFollow {
 
     const std::vector<TextLine> old = SplitAnyEnds(slice);
     if (old.empty()) return std::optional<std::size_t>();
+    // A module now that has most of its lines is it, renamed: each module
+    // not glued scored in one pass by the lines it shares with it, the
+    // best then aligned with it (however many modules were renamed, one
+    // alignment).
     std::vector<std::string_view> oldTexts;
     for (const TextLine& l : old) oldTexts.push_back(l.text);
+    auto isIt = [&](std::size_t i) -> platform::Result<bool> {
+      platform::Result<std::string> text = ReadWhole(modules_, i, reader_);
+      if (!text) return text.error();
+      std::vector<std::string_view> newTexts;
+      for (const TextLine& l : SplitAnyEnds(*text)) newTexts.push_back(l.text);
+      const std::vector<std::int64_t> match = AlignLines(oldTexts, newTexts);
+      const std::size_t matched = static_cast<std::size_t>(std::count_if(
+          match.begin(), match.end(), [](std::int64_t j) { return j != kUnmatched; }));
+      return matched * 2 > old.size();
+    };
+    // Its folder moved or renamed, the file named as it was: that one first.
+    for (std::size_t i = 0; i < modules_.size(); ++i) {
+      if (WasGlued(modules_[i]) || FileName(modules_[i]) != FileName(path)) continue;
+      platform::Result<bool> same = isIt(i);
+      if (!same) return same.error();
+      if (*same) return std::optional<std::size_t>(i);
+    }
+    std::unordered_set<std::string_view> lines(oldTexts.begin(), oldTexts.end());
     std::optional<std::size_t> best;
-    std::size_t bestMatched = 0;
+    std::size_t bestShared = 0;
     for (std::size_t i = 0; i < modules_.size(); ++i) {
       if (WasGlued(modules_[i])) continue;
       auto in = project::OpenModule(modules_, i);
@@ -238,16 +267,17 @@ class RecordedFollow {
       if (in->size() > 2 * slice.size() + 4096) continue;
       platform::Result<std::string> text = ReadWhole(*in, reader_);
       if (!text) return text.error();
-      std::vector<std::string_view> newTexts;
-      for (const TextLine& l : SplitAnyEnds(*text)) newTexts.push_back(l.text);
-      const std::vector<std::int64_t> match = AlignLines(oldTexts, newTexts);
-      const std::size_t matched = static_cast<std::size_t>(std::count_if(
-          match.begin(), match.end(), [](std::int64_t j) { return j != kUnmatched; }));
-      if (matched * 2 > old.size() && matched > bestMatched) {
+      std::size_t shared = 0;
+      for (const TextLine& l : SplitAnyEnds(*text)) shared += lines.count(l.text);
+      if (shared * 2 > old.size() && shared > bestShared) {
         best = i;
-        bestMatched = matched;
+        bestShared = shared;
       }
     }
+    if (!best) return best;
+    platform::Result<bool> same = isIt(*best);
+    if (!same) return same.error();
+    if (!*same) best.reset();
     return best;
   }
 

@@ -669,6 +669,16 @@ TEST_F(LookAlikeTest, ARenamedModuleIsFollowedIntoItsNewName) {
   EXPECT_EQ(f.renamedFrom, b_);
   EXPECT_EQ(Words().Moved(f), "строка 7 колонии (при склейке " + b_ + ":3) теперь " + renamed +
                                   ":3: модуль " + b_ + " теперь называется " + renamed);
+  // Its folder moved: found by its name first.
+  std::filesystem::create_directory(dir_.Path("moved"));
+#ifdef _WIN32
+  const std::string moved = dir_.Write("moved\\b.txm", Text("build walls"));
+#else
+  const std::string moved = dir_.Write("moved/b.txm", Text("build walls"));
+#endif
+  const FollowedLine m = Follow({a_, moved, c_}, 7, true);
+  EXPECT_EQ(m.now, (Location{moved, 3}));
+  EXPECT_EQ(m.renamedFrom, b_);
   // Another text under the new name: not taken for it.
   Module("b-walls", "// colony of the north\r\nstart\r\n  dig a moat\r\nstop\r\n");
   EXPECT_EQ(Follow({a_, renamed, c_}, 7, true).fate, Fate::kGone);
