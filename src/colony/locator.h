@@ -11,8 +11,9 @@
 // is exactly that until the next glue; the modules may have changed since.
 // FollowLine holds the colony's lines against the modules' lines as they
 // are now and answers where the line the game meant is now, or what became
-// of it. The answers are data; the words for them are made here, once, for
-// both front ends.
+// of it: inside its own module with the record its glue left
+// (glue_record.h, recorded_follow.h), through the whole colony without one.
+// The answers are data; line_words.h words them, once, for both front ends.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,14 +37,13 @@ struct Location {
 platform::Result<std::optional<Location>> Locate(const std::vector<std::string>& modules,
                                                  std::int32_t line);
 
-// A change since the glue, as far as it is known: the list a session glued
-// tells modules added and removed apart from modules changed; without it a
-// change is put to the module its lines are in now (lines missing at the
-// end of a module: to that module).
+// A change since the glue, as far as it is known: the glue's record tells
+// modules added and removed, and the order, apart from modules changed;
+// without it a module is named only when every difference lies in it.
 struct Change {
   enum class Kind {
     kModuleChanged,   // file: the module
-    kModuleAdded,     // file: the module, not in the list glued
+    kModuleAdded,     // file: the module, not glued
     kModuleRemoved,   // file: the module glued, not in the list now
     kListEmptied,     // file: the colony; the list is empty now
     kModulesChanged,  // no file: the modules changed, which of them is not known
@@ -94,14 +94,13 @@ struct FollowedLine {
   // now's number counted through the modules as they are: the line a
   // colony glued now would report for it.
   std::int64_t nowLine = 0;
-  // Where the line was when the colony was glued, as the list glued counts
-  // it: known for a colony this session glued, which has not been made
-  // again since.
+  // Where the line was when the colony was glued, its module's line as an
+  // editor counts them: known from the glue's record.
   std::optional<Location> then;
   // kDeleted: nothing of its module follows it now; now is the module's
   // last line (its first, when it has none).
   bool lastInModule = false;
-  // kGone without the list glued: the line before it now, if any.
+  // kGone without the record: the line before it now, if any.
   std::optional<Location> before;
   // The first change since the glue, in the colony's order: what moved a
   // line found (kSame), a second cause beside the count (kPastTheEnd);
@@ -123,18 +122,17 @@ struct FollowedLine {
 };
 
 // Follows line of the colony at colonyPath into modules as they are now.
-// glued, when given, is what the session knows of the colony's glue; it is
-// used only while the colony is still the file that glue made.
 //
-// While the colony's bytes up to the line are the modules' bytes, this is
-// one pass over them, reading no further than the line (kSame, where the
-// count puts it). Past the first byte that differs, both rests are read on
-// to their ends, once, side by side and aligned at their ends, which finds
-// their common end; the lines are counted as they pass, and the bytes
-// between the first difference and the common end are kept, then aligned
-// (line_alignment.h). Errors: a module that cannot be opened or read,
-// named, when it is needed: before the line in the one pass, any module
-// once the bytes differ.
+// While the colony's bytes up to the line are the modules' bytes (and,
+// with the record, the modules lie where the glue put them), this is one
+// pass over them, reading no further than the line (kSame, where the count
+// puts it). Past a difference, with the glue's record the line is followed
+// inside its own module (recorded_follow.h); without one, both rests are
+// read on to their ends, once, side by side and aligned at their ends,
+// which finds their common end; the lines are counted as they pass, and
+// the bytes between the first difference and the common end are kept, then
+// aligned (line_alignment.h). Errors: a module that cannot be opened or
+// read, named, when it is needed.
 struct FollowOptions {
   // Without a record: how far past the last difference seen the bytes are
   // kept as they are read; past that a later difference makes both rests
