@@ -575,6 +575,60 @@ TEST_F(SessionTest, TheGameIsHandedTheColonyByItsFullPath) {
   EXPECT_EQ(ReadFile(ran->colony), a_ + "b1\r\nb2\r\n");
 }
 
+// A colony whose full path the code page cannot hold (its folder named in
+// letters outside it) is glued, but the game is not handed a path it could
+// not open: nothing is started nor watched, and the words say why; in the
+// window's glue and run and in colony run alike.
+TEST_F(SessionTest, AColonyWhoseFullPathTheCodePageCannotHoldIsGluedAndNothingStarts) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a path outside the ANSI code page is a Windows matter";
+#else
+  const std::vector<std::string> modules = Modules();
+  // Japanese: letters neither code page 1251 nor 1252 holds.
+  const std::filesystem::path folder =
+      std::filesystem::path(platform::AnsiToWide(dir_.Path(""))) / L"\u65E5\u672C";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  session_.SetProjectPath("p.txp");
+  FakeClock clock;
+  const struct {
+    const char* what;
+    std::function<std::optional<platform::Error>()> press;
+  } fronts[] = {
+      {"the window's glue and run",
+       [&]() -> std::optional<platform::Error> {
+         auto run = games_.GlueAndRun(modules, start_, unasked_);
+         if (run) return std::nullopt;
+         return run.error();
+       }},
+      {"colony run",
+       [&]() -> std::optional<platform::Error> {
+         auto ran = session_.GlueRunAndWait(desktop_, launcher_, modules, start_,
+                                            std::chrono::seconds(60), clock, unasked_);
+         if (ran) return std::nullopt;
+         return ran.error();
+       }},
+  };
+  std::vector<std::string> said, glued;
+  for (const auto& front : fronts) {
+    std::filesystem::remove(folder / L"p.txc");
+    const std::optional<platform::Error> refused = front.press();
+    said.push_back(refused ? testing_support::RenderBytes(*refused) : front.what);
+    glued.push_back(ReadFile("p.txc"));
+  }
+  std::filesystem::current_path(before);
+  const std::string words =
+      "Нельзя передать путь p.txc: его полный путь не записать в кодовой странице системы";
+  EXPECT_EQ(said, (std::vector<std::string>{words, words}));
+  const std::string colony = a_ + "b1\r\nb2\r\n";
+  EXPECT_EQ(glued, (std::vector<std::string>{colony, colony}));
+  EXPECT_TRUE(launcher_.starts.empty());
+  EXPECT_EQ(games_.GamesWatched(), 0u);
+  EXPECT_TRUE(ticker_.calls.empty());
+#endif
+}
+
 // The project file is the one opened or saved last; before any, the
 // caption is the default title and Save asks for a name (a session of its
 // own, which nothing that starts a program is given: the fixture's has
