@@ -75,9 +75,6 @@ int Edit(session::Session& session, const project::ProjectData& data, const Requ
   const std::variant<colony::Location, int> found = Follow(session, data, request);
   if (const int* code = std::get_if<int>(&found)) return *code;
   const colony::Location& where = std::get<colony::Location>(found);
-  // The shortcut is read, and the shell may hand the start to an
-  // extension, through COM: entered here as the window's program enters it.
-  const platform::ComApartment com;
   const platform::Status opened = session::ShellEditorLauncher().Open(
       platform::kNoWindow, data.editor, where.module, where.line);
   if (!opened) return Fail(opened.error());
@@ -92,6 +89,10 @@ int RunGameCommand(const Arguments& args) {
 }
 
 int EditCommand(const Arguments& args) {
+  // The editor's shortcut is read, and the shell may hand its start to an
+  // extension, through COM: entered for the command, as WinMain enters it
+  // for the window's run.
+  const platform::ComApartment com;
   return Reader(args).Count(2).AsOpened().Line(2).Open(Edit);
 }
 
