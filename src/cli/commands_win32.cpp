@@ -3,13 +3,14 @@
 // project's editor at a line. Their rows are in commands.cpp's table.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/windows_only.h"
-#include "editor/launcher.h"
+#include "platform/desktop_win32.h"
 #include "platform/encoding.h"
 #include "platform/error.h"
 #include "platform/owners_win32.h"
@@ -17,12 +18,27 @@
 namespace cli {
 namespace {
 
+// The shell may hand the start to an extension, which is a COM object; the
+// window has COM for the same reason.
+class ComShellLauncher final : public session::Launcher {
+ public:
+  platform::Result<std::unique_ptr<platform::Process>> Launch(
+      platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
+      const std::string& opponentPath) override {
+    const platform::ComApartment com;
+    return session::ShellLauncher().Launch(owner, gamePath, colonyPath, opponentPath);
+  }
+};
+
 int RunGame(session::Session& session, const project::ProjectData& data, const Request& request) {
   // The game gets the colony by its full path (the session's rule); the
   // opponent and the game stay as the project stores them.
   const session::GameStart start{data.game, data.opponent};
   game::SteadyClock clock;
-  auto ran = session.GlueRunAndWait(data.modules, start, request.wait, clock, SayFound);
+  platform::Win32Desktop desktop;
+  ComShellLauncher launcher;
+  auto ran =
+      session.GlueRunAndWait(desktop, launcher, data.modules, start, request.wait, clock, SayFound);
   if (!ran) return Fail(ran.error());
   const std::string title = " с заголовком «" + std::string(game::kGameTitlePrefix) + "…»";
   const std::string within = "за " + std::to_string(request.wait.count()) + " с";
@@ -59,12 +75,8 @@ int Edit(session::Session& session, const project::ProjectData& data, const Requ
   const std::variant<colony::Location, int> found = Follow(session, data, request);
   if (const int* code = std::get_if<int>(&found)) return *code;
   const colony::Location& where = std::get<colony::Location>(found);
-  // The shortcut is read, and the shell may hand the start to an
-  // extension, through COM, as in the window.
-  const platform::Status opened = [&] {
-    const platform::ComApartment com;
-    return editor::OpenInEditor(platform::kNoWindow, data.editor, where.module, where.line);
-  }();
+  const platform::Status opened = session::ShellEditorLauncher().Open(
+      platform::kNoWindow, data.editor, where.module, where.line);
   if (!opened) return Fail(opened.error());
   return Answer(Said(where));
 }
@@ -77,6 +89,10 @@ int RunGameCommand(const Arguments& args) {
 }
 
 int EditCommand(const Arguments& args) {
+  // The editor's shortcut is read, and the shell may hand its start to an
+  // extension, through COM: entered for the command, as WinMain enters it
+  // for the window's run.
+  const platform::ComApartment com;
   return Reader(args).Count(2).AsOpened().Line(2).Open(Edit);
 }
 

@@ -11,28 +11,12 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/desktop_win32.h"
 #include "platform/encoding.h"
 #include "platform/full_path.h"
-#include "platform/owners_win32.h"
 #endif
 
 namespace cli {
 namespace {
-
-#ifdef _WIN32
-// The shell may hand the start to an extension, which is a COM object; the
-// window has COM for the same reason.
-class ComShellLauncher final : public session::Launcher {
- public:
-  platform::Result<std::unique_ptr<platform::Process>> Launch(
-      const std::string& gamePath, const std::string& colonyPath,
-      const std::string& opponentPath) override {
-    const platform::ComApartment com;
-    return session::ShellLauncher().Launch(gamePath, colonyPath, opponentPath);
-  }
-};
-#endif
 
 // Whole seconds, decimal digits only, up to the int32 range.
 std::optional<std::chrono::seconds> ParseSeconds(std::string_view text) {
@@ -134,16 +118,8 @@ Reader& Reader::Line(std::size_t at) {
 
 int Reader::Open(Work work) {
   if (refused_) return *refused_;
-  // colony ticks no watch: run waits for its game on a clock of its own.
-  session::NoGames none;
-#ifdef _WIN32
-  platform::Win32Desktop desktop;
-  ComShellLauncher launcher;
-  session::Session session(desktop, launcher, none);
-#else
-  // No game is started here: run and edit refuse before the session.
-  session::Session session(none, none, none);
-#endif
+  // What starts a program is the command's own: run and edit bring it.
+  session::Session session;
   const platform::Result<project::ProjectData> data = session.Open(request_.project);
   if (!data) return Fail(data.error());
   return work(session, *data, request_);

@@ -1,6 +1,5 @@
 #include "session/session.h"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -77,7 +76,8 @@ std::string StartAnywayQuestion(const colony::GluedList& glued) {
 }
 
 platform::Result<std::optional<Session::Started>> Session::GlueAndStart(
-    const std::vector<std::string>& modules, const GameStart& start, const StartAnyway& anyway) {
+    platform::Desktop& desktop, Launcher& launcher, const std::vector<std::string>& modules,
+    const GameStart& start, const StartAnyway& anyway) {
   platform::Result<colony::GluedList> glued = Glue(modules);
   if (!glued) return glued.error();
   // Asked before the start: the colony is glued either way.
@@ -87,18 +87,20 @@ platform::Result<std::optional<Session::Started>> Session::GlueAndStart(
   std::string colony = std::move(*handed);
   // The windows there are before the start: one that comes after may be
   // the game's where a launcher leaves the window to another process.
-  std::vector<platform::WindowId> before = game::WindowsNow(desktop_);
+  std::vector<platform::WindowId> before = game::WindowsNow(desktop);
   platform::Result<std::unique_ptr<platform::Process>> launched =
-      launcher_.Launch(start.game, colony, start.opponent);
+      launcher.Launch(start.owner, start.game, colony, start.opponent);
   // A game that did not start opens no window: nothing to watch for.
   if (!launched) return launched.error();
   return std::optional<Started>(
       Started{std::move(colony), std::move(*launched), std::move(before)});
 }
 
-platform::Result<Running> Session::GlueAndRun(const std::vector<std::string>& modules,
-                                              const GameStart& start, const StartAnyway& anyway) {
-  platform::Result<std::optional<Started>> started = GlueAndStart(modules, start, anyway);
+platform::Result<Running> GameRunner::GlueAndRun(const std::vector<std::string>& modules,
+                                                 const GameStart& start,
+                                                 const StartAnyway& anyway) {
+  platform::Result<std::optional<Session::Started>> started =
+      session_.GlueAndStart(desktop_, launcher_, modules, start, anyway);
   if (!started) return started.error();
   if (!*started) return Running{Watch::kNotStarted, {}};
   // Each game started is watched for on its own; a ticker already beating
@@ -111,12 +113,12 @@ platform::Result<Running> Session::GlueAndRun(const std::vector<std::string>& mo
   return Running{};
 }
 
-void Session::Tick() {
+void GameRunner::Tick() {
   // A beat queued after the last watch ended stops the ticker again.
   if (watcher_.Tick(desktop_) == game::TimerChange::kStop) ticker_.Stop();
 }
 
-std::vector<LeftGame> Session::StopWatching() {
+std::vector<LeftGame> GameRunner::StopWatching() {
   ticker_.Stop();
   return watcher_.Stop(desktop_);
 }
@@ -137,28 +139,18 @@ std::string HiddenWords(const LeftGame& game) {
   return out;
 }
 
-platform::Result<std::unique_ptr<platform::Process>> NoGames::Launch(const std::string&,
-                                                                     const std::string&,
-                                                                     const std::string&) {
-  throw std::logic_error("session: no game can be started here");
-}
-
-bool NoGames::Start(std::chrono::milliseconds) {
-  throw std::logic_error("session: no watch ticks here");
-}
-
-platform::Result<Session::Ran> Session::GlueRunAndWait(const std::vector<std::string>& modules,
-                                                       const GameStart& start,
-                                                       std::chrono::milliseconds wait,
-                                                       game::Clock& clock,
-                                                       const StartAnyway& anyway) {
+platform::Result<Session::Ran> Session::GlueRunAndWait(
+    platform::Desktop& desktop, Launcher& launcher, const std::vector<std::string>& modules,
+    const GameStart& start, std::chrono::milliseconds wait, game::Clock& clock,
+    const StartAnyway& anyway) {
   // The wait bounds the whole: the glue and the start count.
   const game::Clock::Time began = clock.Now();
-  platform::Result<std::optional<Started>> started = GlueAndStart(modules, start, anyway);
+  platform::Result<std::optional<Started>> started =
+      GlueAndStart(desktop, launcher, modules, start, anyway);
   if (!started) return started.error();
   if (!*started) return Ran{};
   game::Watcher watcher;  // this game's alone
-  game::Watched watched = game::WatchFor(watcher, desktop_, std::move((*started)->game),
+  game::Watched watched = game::WatchFor(watcher, desktop, std::move((*started)->game),
                                          std::move((*started)->before), began, wait, clock);
   if (watched.left) watched.left->name = start.game;
   return Ran{std::move((*started)->colony), std::move(watched)};

@@ -31,29 +31,52 @@ namespace session {
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  // As game::LaunchGame: the game's process, nullptr when the shell started
-  // none of its own.
+  // As game::LaunchGame, on behalf of owner (any messages the shell shows
+  // are its; kNoWindow for none): the game's process, nullptr when the
+  // shell started none of its own.
   virtual platform::Result<std::unique_ptr<platform::Process>> Launch(
-      const std::string& gamePath, const std::string& colonyPath,
+      platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
       const std::string& opponentPath) = 0;
 };
 
-// game::LaunchGame, on behalf of the owner window (any messages the shell
-// shows are its): none until one is given. Windows only.
+#ifdef _WIN32
+// game::LaunchGame. Windows only: elsewhere no game starts, and a call that
+// would start one does not compile.
 class ShellLauncher final : public Launcher {
  public:
-  void SetOwner(platform::WindowId owner) { owner_ = owner; }
   platform::Result<std::unique_ptr<platform::Process>> Launch(
-      const std::string& gamePath, const std::string& colonyPath,
+      platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
       const std::string& opponentPath) override;
+};
+#endif
 
- private:
-  platform::WindowId owner_ = platform::kNoWindow;
+// Starting the player's editor on a module, at a line when one is given:
+// the shell on Windows (ShellEditorLauncher), a stand-in in the tests. The
+// window's double click on a module, its Find error line and colony edit
+// all start it here.
+class EditorLauncher {
+ public:
+  virtual ~EditorLauncher() = default;
+  // As editor::OpenInEditor, on behalf of owner (kNoWindow for none).
+  virtual platform::Status Open(platform::WindowId owner, const std::string& editorPath,
+                                const std::string& module, std::optional<std::int32_t> line) = 0;
 };
 
+#ifdef _WIN32
+// editor::OpenInEditor. COM must be entered on the calling thread (a
+// shortcut is read through it): each program enters it with
+// platform::ComApartment, the window for its whole run, colony edit for
+// its command. Windows only, as ShellLauncher.
+class ShellEditorLauncher final : public EditorLauncher {
+ public:
+  platform::Status Open(platform::WindowId owner, const std::string& editorPath,
+                        const std::string& module, std::optional<std::int32_t> line) override;
+};
+#endif
+
 // The beat of the watches for the games started: the window's timer on
-// Windows, a recorder in the tests. Once started, it has the session's
-// Tick() called every interval until the session stops it.
+// Windows, a recorder in the tests. Once started, it has the GameRunner's
+// Tick() called every interval until the runner stops it.
 class Ticker {
  public:
   virtual ~Ticker() = default;
@@ -62,35 +85,12 @@ class Ticker {
   virtual void Stop() = 0;
 };
 
-// For a front end that starts no game and ticks no watch (colony, whose
-// commands glue and look lines up, and wait for a game of their own
-// without a beat): a desktop with no windows and no processes, a launcher
-// and a ticker that may not be called.
-class NoGames final : public platform::Desktop, public Launcher, public Ticker {
- public:
-  void EnumTopLevel(const std::function<bool(platform::WindowId)>&) override {}
-  std::optional<std::string> Title(platform::WindowId) override { return std::nullopt; }
-  platform::ProcessId ProcessOf(platform::WindowId) override { return platform::kNoProcess; }
-  void SendF2(platform::WindowId) override {}
-  void ShowMaximized(platform::WindowId) override {}
-  bool Hidden(platform::WindowId) override { return false; }
-  void ShowNormal(platform::WindowId) override {}
-  Answer AnswerOf(platform::WindowId) override { return Answer::kGone; }
-  std::vector<platform::ProcessEntry> Processes() override { return {}; }
-  std::unique_ptr<platform::Process> Open(platform::ProcessId) override { return nullptr; }
-  // A program fault: throws std::logic_error.
-  platform::Result<std::unique_ptr<platform::Process>> Launch(const std::string&,
-                                                              const std::string&,
-                                                              const std::string&) override;
-  bool Start(std::chrono::milliseconds) override;
-  void Stop() override {}
-};
-
 // A game to start on the freshly glued colony, with the paths as the front
-// end read them.
+// end read them, on behalf of owner (the window, kNoWindow for colony).
 struct GameStart {
   std::string game;
   std::string opponent;
+  platform::WindowId owner = platform::kNoWindow;
 };
 
 // What became of Glue and run: a game started and watched for, a game left
@@ -172,13 +172,13 @@ struct LineAnswer {
   std::string Doubts(bool capital, const std::string& between) const;
 };
 
+// The project file, the glue and the line lookup: none of it starts a
+// program, so none of it takes anything that does. Starting a game takes
+// what starts it: GlueRunAndWait its desktop and launcher, GameRunner (the
+// window's glue and run, watched on a ticker) those and its ticker.
 class Session {
  public:
-  // desktop: the windows the watches look among; launcher: how games
-  // start; ticker: the beat of the watches. A front end that starts no game
-  // gives NoGames for all three.
-  Session(platform::Desktop& desktop, Launcher& launcher, Ticker& ticker)
-      : desktop_(desktop), launcher_(launcher), ticker_(ticker) {}
+  Session() = default;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -210,27 +210,9 @@ class Session {
   // glue made (its colony's path among it) and found in the modules.
   platform::Result<colony::GluedList> Glue(const std::vector<std::string>& modules);
 
-  // Glue, then start the game on the colony (ColonyForGame), then watch
-  // for its window beside every game still watched for. Nothing is started
-  // when the glue fails, nor when it found modules the game will read
-  // otherwise than written and anyway says no (kNotStarted); nothing is
-  // watched when the start fails. The ticker is started with the first
-  // watch, every game::kWatcherInterval, and left on its schedule while
-  // watches wait; when it cannot be started no watch is kept, and the game
-  // is left as game::Watcher::Stop leaves it.
-  platform::Result<Running> GlueAndRun(const std::vector<std::string>& modules,
-                                       const GameStart& start, const StartAnyway& anyway);
-  // One beat of the ticker: the watches look for their windows; the ticker
-  // is stopped when none waits any more.
-  void Tick();
-  // The front end goes: the ticker is stopped and every watch dropped; the
-  // games still running that no window was found for, as game::Watcher::Stop
-  // left them, in the order they were started.
-  std::vector<LeftGame> StopWatching();
-  std::size_t GamesWatched() const { return watcher_.waiting(); }
-
-  // colony run: glue and run one game, then wait for its window and its
-  // answer as game::WatchFor waits, beating on clock, not on the ticker; the wait counts from
+  // colony run: glue, start one game (on desktop, through launcher, as
+  // GameRunner::GlueAndRun starts it), then wait for its window and its
+  // answer as game::WatchFor waits, beating on clock; the wait counts from
   // the call, so it bounds the glue and the start too, and a wait of zero
   // never runs out. The colony's path as the game was handed it, and how
   // the watch ended (a wait that ran out left the game as
@@ -241,7 +223,8 @@ class Session {
   };
   // What the glue found is handed to anyway, as GlueAndRun hands it; a no
   // starts nothing and comes back as an empty colony path.
-  platform::Result<Ran> GlueRunAndWait(const std::vector<std::string>& modules,
+  platform::Result<Ran> GlueRunAndWait(platform::Desktop& desktop, Launcher& launcher,
+                                       const std::vector<std::string>& modules,
                                        const GameStart& start, std::chrono::milliseconds wait,
                                        game::Clock& clock, const StartAnyway& anyway);
 
@@ -261,6 +244,7 @@ class Session {
   LineAnswer FindLine(std::int32_t line, const std::vector<std::string>& modules) const;
 
  private:
+  friend class GameRunner;
   struct Started {
     std::string colony;
     std::unique_ptr<platform::Process> game;
@@ -269,18 +253,55 @@ class Session {
   // The file written becomes the project file.
   platform::Result<std::optional<std::string>> Saved(
       platform::Result<std::optional<std::string>> saved);
-  // nullopt: anyway said no, nothing started.
-  platform::Result<std::optional<Started>> GlueAndStart(const std::vector<std::string>& modules,
+  // Glue, ask, and start the game on the colony (ColonyForGame) through
+  // launcher, the windows on desktop before the start noted. nullopt:
+  // anyway said no, nothing started.
+  platform::Result<std::optional<Started>> GlueAndStart(platform::Desktop& desktop,
+                                                        Launcher& launcher,
+                                                        const std::vector<std::string>& modules,
                                                         const GameStart& start,
                                                         const StartAnyway& anyway);
 
-  platform::Desktop& desktop_;
-  Launcher& launcher_;
-  Ticker& ticker_;
   std::optional<std::string> projectPath_;
   // The colony glued here last, until a project with another colony is
   // opened: what was glued into it is in its record, not here.
   std::optional<std::string> lastColony_;
+};
+
+// The window's glue and run: the session glues, launcher starts each game
+// on desktop, and each is watched for beside the others, on ticker's beat,
+// until its window is shown.
+class GameRunner {
+ public:
+  GameRunner(Session& session, platform::Desktop& desktop, Launcher& launcher, Ticker& ticker)
+      : session_(session), desktop_(desktop), launcher_(launcher), ticker_(ticker) {}
+  GameRunner(const GameRunner&) = delete;
+  GameRunner& operator=(const GameRunner&) = delete;
+
+  // Glue, then start the game on the colony (Session::ColonyForGame), then
+  // watch for its window beside every game still watched for. Nothing is
+  // started when the glue fails, nor when it found modules the game will
+  // read otherwise than written and anyway says no (kNotStarted); nothing
+  // is watched when the start fails. The ticker is started with the first
+  // watch, every game::kWatcherInterval, and left on its schedule while
+  // watches wait; when it cannot be started no watch is kept, and the game
+  // is left as game::Watcher::Stop leaves it.
+  platform::Result<Running> GlueAndRun(const std::vector<std::string>& modules,
+                                       const GameStart& start, const StartAnyway& anyway);
+  // One beat of the ticker: the watches look for their windows; the ticker
+  // is stopped when none waits any more.
+  void Tick();
+  // The front end goes: the ticker is stopped and every watch dropped; the
+  // games still running that no window was found for, as game::Watcher::Stop
+  // left them, in the order they were started.
+  std::vector<LeftGame> StopWatching();
+  std::size_t GamesWatched() const { return watcher_.waiting(); }
+
+ private:
+  Session& session_;
+  platform::Desktop& desktop_;
+  Launcher& launcher_;
+  Ticker& ticker_;
   game::Watcher watcher_;
 };
 

@@ -103,7 +103,6 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool MainWindow::OnCreate(HWND, LPCREATESTRUCTW) {
-  launcher_.SetOwner(platform::WindowIdOf(hwnd_));
   pickerImages_ = CreatePickerImages();
   if (!pickerImages_) return false;
   toolBar_ = CreateToolBar(hwnd_);
@@ -149,7 +148,7 @@ void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT* item) {
 
 void MainWindow::OnTimer(HWND, UINT id) {
   // The beat of the session's watches: it stops the timer when none waits.
-  if (id == IDT_WATCHER) session_.Tick();
+  if (id == IDT_WATCHER) games_.Tick();
 }
 
 void MainWindow::OnDropFiles(HWND, HDROP drop) {
@@ -176,14 +175,14 @@ void MainWindow::OnClose(HWND) {
   // The games still watched for are left as the watches leave them, their
   // hidden windows shown; only a game with none to show makes the player
   // read a box before the window goes.
-  SayHiddenGames(session_.StopWatching());
+  SayHiddenGames(games_.StopWatching());
   DestroyWindow(hwnd_);
 }
 
 void MainWindow::OnDestroy(HWND) {
   // Destroyed without a close (the session ends): the games are shown all
   // the same, with no box.
-  session_.StopWatching();
+  games_.StopWatching();
   PostQuitMessage(0);
 }
 
@@ -271,7 +270,7 @@ void MainWindow::StartEditor(const std::string& module, std::optional<std::int32
       PathFields(body_.pathPanel).PathOrRefuse(hwnd_, PathRowOf(&project::ProjectData::editor));
   if (!editorPath) return;
   const platform::Status opened =
-      editor::OpenInEditor(platform::WindowIdOf(hwnd_), *editorPath, module, line);
+      editor_.Open(platform::WindowIdOf(hwnd_), *editorPath, module, line);
   if (!opened) ShowErrorBox(hwnd_, opened.error());
 }
 
@@ -325,8 +324,8 @@ void MainWindow::OnGlueAndRun() {
   if (!game) return;
   // Modules the game will read otherwise than written: the player is asked
   // before the game starts.
-  const platform::Result<session::Running> started = session_.GlueAndRun(
-      project::Items(modules_), session::GameStart{*game, *opponent},
+  const platform::Result<session::Running> started = games_.GlueAndRun(
+      project::Items(modules_), session::GameStart{*game, *opponent, platform::WindowIdOf(hwnd_)},
       [this](const colony::GluedList& glued) {
         return AskYesNo(hwnd_, platform::Utf8ToWide(session::StartAnywayQuestion(glued)));
       });

@@ -36,13 +36,21 @@ namespace ui {
 // window by it: it never changes.
 inline constexpr const wchar_t* kMainWindowClass = L"TMainForm";
 
+// What the window starts programs with and beats its watches on, each the
+// window's own when none is given (the shell, its timer); the tests bring
+// ones that record what is asked of them.
+struct StandIns {
+  session::Launcher* launcher = nullptr;
+  session::EditorLauncher* editor = nullptr;
+  session::Ticker* ticker = nullptr;
+};
+
 class MainWindow final {
  public:
-  // ticker: the beat of the session's watches; by default the window's own
-  // timer (WindowTicker), the tests bring one that records what is asked
-  // of it.
-  explicit MainWindow(session::Ticker* ticker = nullptr)
-      : ticker_(ticker ? *ticker : windowTicker_) {}
+  explicit MainWindow(StandIns standIns = {})
+      : launcher_(standIns.launcher ? *standIns.launcher : shellLauncher_),
+        editor_(standIns.editor ? *standIns.editor : shellEditor_),
+        ticker_(standIns.ticker ? *standIns.ticker : windowTicker_) {}
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow();
@@ -154,11 +162,16 @@ class MainWindow final {
 
   ListBoxModuleList modules_;
   platform::Win32Desktop desktop_;
-  session::ShellLauncher launcher_;         // on behalf of this window, once it is made
-  WindowTicker windowTicker_{IDT_WATCHER};  // given this window once it is made
+  session::ShellLauncher shellLauncher_;
+  session::ShellEditorLauncher shellEditor_;  // in the COM the program entered
+  WindowTicker windowTicker_{IDT_WATCHER};    // given this window once it is made
+  session::Launcher& launcher_;
+  session::EditorLauncher& editor_;
   session::Ticker& ticker_;
-  // The project file, glue and run with its watches, the line lookup.
-  session::Session session_{desktop_, launcher_, ticker_};
+  // The project file, the glue and the line lookup.
+  session::Session session_;
+  // Glue and run, each game started on this window's behalf and watched for.
+  session::GameRunner games_{session_, desktop_, launcher_, ticker_};
 };
 
 }  // namespace ui

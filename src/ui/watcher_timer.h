@@ -1,9 +1,9 @@
 #pragma once
-// The session's ticker in the window: its beats are the window's timer of
-// one id, each coming to the window as WM_TIMER with that id, which the
-// window hands to the session. The ticker holds the window it is given once
-// the window is made; before that, and after the window is gone, it has no
-// beat to give.
+// The ticker of the window's session::GameRunner: its beats are the
+// window's timer of one id, each coming to the window as WM_TIMER with that
+// id, which the window hands to the runner. The ticker holds the window it
+// is given once the window is made; before that, and after the window is
+// gone, it has no beat to give.
 #include <windows.h>
 
 #include <chrono>

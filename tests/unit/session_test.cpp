@@ -32,14 +32,16 @@ class FakeLauncher : public Launcher {
  public:
   explicit FakeLauncher(FakeDesktop& desktop) : desktop_(desktop) {}
   platform::Result<std::unique_ptr<platform::Process>> Launch(
-      const std::string& gamePath, const std::string& colonyPath,
+      platform::WindowId owner, const std::string& gamePath, const std::string& colonyPath,
       const std::string& opponentPath) override {
+    owners.push_back(owner);
     starts.push_back(gamePath + " " + colonyPath + " " + opponentPath + " [" +
                      ReadFile(colonyPath) + "]");
     if (refuse) return platform::Error{"Не удалось запустить игру", gamePath, "нет такого файла"};
     return desktop_.Start(static_cast<ProcessId>(100 * starts.size()));
   }
-  std::vector<std::string> starts;  // what each start was handed, the colony's bytes then
+  std::vector<std::string> starts;         // what each start was handed, the colony's bytes then
+  std::vector<platform::WindowId> owners;  // on whose behalf each was started
   bool refuse = false;
 
  private:
@@ -71,8 +73,11 @@ class SessionTest : public ::testing::Test {
   FakeDesktop desktop_;
   FakeLauncher launcher_{desktop_};
   FakeTicker ticker_;
-  Session session_{desktop_, launcher_, ticker_};
-  GameStart start_{"game.exe", "e.col"};
+  Session session_;
+  GameRunner games_{session_, desktop_, launcher_, ticker_};
+  // On behalf of a window of the fake desktop's numbering.
+  static constexpr platform::WindowId kOwner = 77;
+  GameStart start_{"game.exe", "e.col", kOwner};
   // Clean modules: nothing to ask before the start.
   StartAnyway unasked_ = [](const colony::GluedList&) {
     ADD_FAILURE() << "asked to start anyway";
@@ -94,22 +99,22 @@ TEST_F(SessionTest, EachRoundGluesTheModulesAsTheyAreAndShowsItsOwnGame) {
     const std::vector<std::string> modules = Modules();
     desktop_.events.clear();
     ticker_.calls.clear();
-    ASSERT_EQ(session_.GlueAndRun(modules, start_, unasked_).value().watch, Watch::kWatched);
+    ASSERT_EQ(games_.GlueAndRun(modules, start_, unasked_).value().watch, Watch::kWatched);
     EXPECT_EQ(launcher_.starts.back(), "game.exe " + Colony() + " e.col [" + a_ + "b1\r\nb2\r\n]");
     EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});
-    session_.Tick();  // its window is not there yet
+    games_.Tick();  // its window is not there yet
     EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});
     const ProcessId game = static_cast<ProcessId>(100 * launcher_.starts.size());
     if (round == 3) {
       // Pressed again before the window came: both are watched for, on the
       // ticker's schedule as it stands.
-      ASSERT_EQ(session_.GlueAndRun(modules, start_, unasked_).value().watch, Watch::kWatched);
-      EXPECT_EQ(session_.GamesWatched(), 2u);
+      ASSERT_EQ(games_.GlueAndRun(modules, start_, unasked_).value().watch, Watch::kWatched);
+      EXPECT_EQ(games_.GamesWatched(), 2u);
       EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});
       desktop_.windows.push_back({game + 2, "Garnovex", game + 100});
     }
     desktop_.windows.push_back({game + 1, "Garnovex", game});
-    session_.Tick();
+    games_.Tick();
     EXPECT_EQ(ticker_.calls, (std::vector<std::string>{"start 100", "stop"}));
     std::vector<std::string> shown = {"F2 " + std::to_string(game + 1),
                                       "max " + std::to_string(game + 1)};
@@ -119,30 +124,32 @@ TEST_F(SessionTest, EachRoundGluesTheModulesAsTheyAreAndShowsItsOwnGame) {
       shown.insert(shown.end(),
                    {"F2 " + std::to_string(game + 2), "max " + std::to_string(game + 2)});
     EXPECT_EQ(desktop_.events, shown);
-    EXPECT_EQ(session_.GamesWatched(), 0u);
+    EXPECT_EQ(games_.GamesWatched(), 0u);
   }
+  // Every game on behalf of the window that pressed.
+  EXPECT_EQ(launcher_.owners, std::vector<platform::WindowId>(launcher_.starts.size(), kOwner));
 }
 
 TEST_F(SessionTest, NothingStartsWithoutAColonyAndNothingIsWatchedWithoutAGame) {
   // A module gone: the glue fails, the game is not started.
   const std::vector<std::string> missing = {dir_.Path("gone.txm")};
-  ASSERT_FALSE(session_.GlueAndRun(missing, start_, unasked_));
+  ASSERT_FALSE(games_.GlueAndRun(missing, start_, unasked_));
   EXPECT_TRUE(launcher_.starts.empty());
   // The game cannot start: nothing is watched, the error is the launcher's.
   launcher_.refuse = true;
-  const auto refused = session_.GlueAndRun(Modules(), start_, unasked_);
+  const auto refused = games_.GlueAndRun(Modules(), start_, unasked_);
   ASSERT_FALSE(refused);
   EXPECT_EQ(testing_support::RenderBytes(refused.error()),
             "Не удалось запустить игру game.exe: нет такого файла");
-  EXPECT_EQ(session_.GamesWatched(), 0u);
+  EXPECT_EQ(games_.GamesWatched(), 0u);
   EXPECT_TRUE(ticker_.calls.empty());
   // The next press, mended, starts and watches as the first would.
   launcher_.refuse = false;
-  EXPECT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch, Watch::kWatched);
-  EXPECT_EQ(session_.GamesWatched(), 1u);
+  EXPECT_EQ(games_.GlueAndRun(Modules(), start_, unasked_).value().watch, Watch::kWatched);
+  EXPECT_EQ(games_.GamesWatched(), 1u);
   // The front end goes: the ticker is stopped and the watch dropped.
-  EXPECT_EQ(session_.StopWatching().size(), 1u);
-  EXPECT_EQ(session_.GamesWatched(), 0u);
+  EXPECT_EQ(games_.StopWatching().size(), 1u);
+  EXPECT_EQ(games_.GamesWatched(), 0u);
   EXPECT_EQ(ticker_.calls, (std::vector<std::string>{"start 100", "stop"}));
 }
 
@@ -154,7 +161,7 @@ TEST_F(SessionTest, AGameIsLeftUnwatchedWhenTheTickerCannotStart) {
     SCOPED_TRACE(pass);
     ticker_.calls.clear();
     ticker_.refuse = true;
-    const Running refused = session_.GlueAndRun(Modules(), start_, unasked_).value();
+    const Running refused = games_.GlueAndRun(Modules(), start_, unasked_).value();
     ASSERT_EQ(refused.watch, Watch::kNoTicker);
     EXPECT_EQ(launcher_.starts.size(), 2u * pass - 1);
     // Started hidden and unwatched, before its window came: the player is
@@ -164,15 +171,15 @@ TEST_F(SessionTest, AGameIsLeftUnwatchedWhenTheTickerCannotStart) {
     EXPECT_EQ(refused.left[0].hidden, std::vector<ProcessId>{started});
     EXPECT_NE(HiddenWords(refused.left[0]).find("(процесс " + std::to_string(started) + ")"),
               std::string::npos);
-    EXPECT_EQ(session_.GamesWatched(), 0u);
+    EXPECT_EQ(games_.GamesWatched(), 0u);
     EXPECT_EQ(ticker_.calls, std::vector<std::string>{"start 100"});  // never stopped
     ticker_.refuse = false;
-    ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch, Watch::kWatched);
-    EXPECT_EQ(session_.GamesWatched(), 1u);
+    ASSERT_EQ(games_.GlueAndRun(Modules(), start_, unasked_).value().watch, Watch::kWatched);
+    EXPECT_EQ(games_.GamesWatched(), 1u);
     const auto game = static_cast<ProcessId>(100 * launcher_.starts.size());
     desktop_.windows.push_back({static_cast<platform::WindowId>(pass), "Garnovex", game});
-    session_.Tick();
-    EXPECT_EQ(session_.GamesWatched(), 0u);
+    games_.Tick();
+    EXPECT_EQ(games_.GamesWatched(), 0u);
     EXPECT_EQ(ticker_.calls, (std::vector<std::string>{"start 100", "start 100", "stop"}));
   }
 }
@@ -291,17 +298,18 @@ TEST_F(SessionTest, TheLineTheGameMeantIsOpenedWhereItIsNow) {
     FakeDesktop desktop;
     FakeLauncher launcher(desktop);
     FakeTicker ticker;
-    Session session(desktop, launcher, ticker);
+    Session session;
+    GameRunner games(session, desktop, launcher, ticker);
     session.SetProjectPath(dir.Path("army.txp"));
     for (const char* name : {"A", "B", "C"}) {
       std::string lower(1, static_cast<char>(name[0] - 'A' + 'a'));
       module((std::string(name) + ".txm").c_str(), five(lower));
     }
-    ASSERT_TRUE(session.GlueAndRun(std::vector<std::string>{a, b, cm},
-                                   GameStart{"game.exe", "e.col"}, [](const colony::GluedList&) {
-                                     ADD_FAILURE() << "asked to start anyway";
-                                     return true;
-                                   }));
+    ASSERT_TRUE(games.GlueAndRun(std::vector<std::string>{a, b, cm}, GameStart{"game.exe", "e.col"},
+                                 [](const colony::GluedList&) {
+                                   ADD_FAILURE() << "asked to start anyway";
+                                   return true;
+                                 }));
     c.change();
     const LineAnswer answer = session.FindLine(c.line, c.list);
     EXPECT_EQ(answer.act, c.act);
@@ -418,16 +426,17 @@ TEST_F(SessionTest, RunWaitsForItsOwnGameOnTheClock) {
   FakeClock clock;
   const GameStart start = start_;
   desktop_.windows = {{1, "Garnovex", 100}};  // the game's window is up at the first beat
-  const auto ran =
-      session_.GlueRunAndWait(Modules(), start, std::chrono::seconds(60), clock, unasked_);
+  const auto ran = session_.GlueRunAndWait(desktop_, launcher_, Modules(), start,
+                                           std::chrono::seconds(60), clock, unasked_);
   ASSERT_TRUE(ran);
   EXPECT_EQ(ran->colony, Colony());
   EXPECT_EQ(ran->watched.end, game::Watched::End::kShown);
   EXPECT_EQ(ran->watched.window, 1u);
   EXPECT_EQ(launcher_.starts.size(), 1u);
+  EXPECT_EQ(launcher_.owners, std::vector<platform::WindowId>{kOwner});
   // No window within the wait.
-  const auto ranOut =
-      session_.GlueRunAndWait(Modules(), start, std::chrono::seconds(1), clock, unasked_);
+  const auto ranOut = session_.GlueRunAndWait(desktop_, launcher_, Modules(), start,
+                                              std::chrono::seconds(1), clock, unasked_);
   ASSERT_TRUE(ranOut);
   EXPECT_EQ(ranOut->watched.end, game::Watched::End::kWaitRanOut);
   // Its game runs on hidden, named as the project names it.
@@ -435,7 +444,7 @@ TEST_F(SessionTest, RunWaitsForItsOwnGameOnTheClock) {
   EXPECT_EQ(HiddenWords(*ranOut->watched.left),
             "Игра game.exe (процесс 200) всё ещё работает скрыто: её окно не найдено. Завершите "
             "её в диспетчере задач: пока она работает, колония может быть занята");
-  EXPECT_EQ(session_.GamesWatched(), 0u);
+  EXPECT_EQ(games_.GamesWatched(), 0u);
   EXPECT_TRUE(ticker_.calls.empty());
 }
 
@@ -445,22 +454,22 @@ TEST_F(SessionTest, RunWaitsForItsOwnGameOnTheClock) {
 // alone.
 TEST_F(SessionTest, ClosingShowsTheHiddenGamesAndTellsOfThoseWithNoWindow) {
   start_.game = "C:\\Игры\\Velmoran.exe";
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+  ASSERT_EQ(games_.GlueAndRun(Modules(), start_, unasked_).value().watch,
             Watch::kWatched);  // 100
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+  ASSERT_EQ(games_.GlueAndRun(Modules(), start_, unasked_).value().watch,
             Watch::kWatched);  // 200
   desktop_.Start(201, 200);    // a game that hands over: its child has no window either
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+  ASSERT_EQ(games_.GlueAndRun(Modules(), start_, unasked_).value().watch,
             Watch::kWatched);  // 300
-  ASSERT_EQ(session_.GlueAndRun(Modules(), start_, unasked_).value().watch,
+  ASSERT_EQ(games_.GlueAndRun(Modules(), start_, unasked_).value().watch,
             Watch::kWatched);  // 400
   desktop_.windows = {{3, "Velmoran crash", 300, true}, {4, "Garnovex", 400}};
-  session_.Tick();
+  games_.Tick();
   desktop_.windows.push_back({5, "Velmoran", 400, true});
   desktop_.events.clear();
   ticker_.calls.clear();
 
-  const std::vector<LeftGame> left = session_.StopWatching();
+  const std::vector<LeftGame> left = games_.StopWatching();
   EXPECT_EQ(ticker_.calls, std::vector<std::string>{"stop"});
   EXPECT_EQ(desktop_.events, std::vector<std::string>{"show 3"});
   std::vector<std::string> words;
@@ -477,8 +486,8 @@ TEST_F(SessionTest, ClosingShowsTheHiddenGamesAndTellsOfThoseWithNoWindow) {
                     " (процессы 200, 201) всё ещё работает скрыто: её окно не найдено. Завершите "
                     "эти процессы в диспетчере задач: пока они работают, колония может быть занята",
                 ""}));
-  EXPECT_EQ(session_.GamesWatched(), 0u);
-  EXPECT_TRUE(session_.StopWatching().empty());
+  EXPECT_EQ(games_.GamesWatched(), 0u);
+  EXPECT_TRUE(games_.StopWatching().empty());
 }
 
 // Modules the game will read otherwise than written: the front end is
@@ -490,7 +499,7 @@ TEST_F(SessionTest, WhatTheGlueFoundIsHandedOverBeforeTheGameStarts) {
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes);
     std::vector<std::string> handed;
-    const auto ran = session_.GlueAndRun(modules, start_, [&](const colony::GluedList& glued) {
+    const auto ran = games_.GlueAndRun(modules, start_, [&](const colony::GluedList& glued) {
       handed = glued.FoundWords();
       // Glued before the question.
       EXPECT_EQ(ReadFile(Colony()), "a1\na2\nb1\r\n");
@@ -501,22 +510,24 @@ TEST_F(SessionTest, WhatTheGlueFoundIsHandedOverBeforeTheGameStarts) {
     EXPECT_EQ(handed, colony::ModuleWords(modules[0], colony::LookAt("a1\na2\n"), false));
     EXPECT_EQ(ran->watch, yes ? Watch::kWatched : Watch::kNotStarted);
     EXPECT_EQ(launcher_.starts.size(), yes ? 1u : 0u);
-    EXPECT_EQ(session_.GamesWatched(), yes ? 1u : 0u);
+    EXPECT_EQ(games_.GamesWatched(), yes ? 1u : 0u);
   }
   // colony run: the same hand-over, before the wait.
   FakeClock clock;
   desktop_.windows = {{1, "Garnovex", 200}};
   int asked = 0;
-  const auto ran = session_.GlueRunAndWait(modules, start_, std::chrono::seconds(60), clock,
-                                           [&](const colony::GluedList&) {
-                                             ++asked;
-                                             return true;
-                                           });
+  const auto ran =
+      session_.GlueRunAndWait(desktop_, launcher_, modules, start_, std::chrono::seconds(60), clock,
+                              [&](const colony::GluedList&) {
+                                ++asked;
+                                return true;
+                              });
   ASSERT_TRUE(ran);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(ran->watched.end, game::Watched::End::kShown);
-  const auto declined = session_.GlueRunAndWait(modules, start_, std::chrono::seconds(60), clock,
-                                                [](const colony::GluedList&) { return false; });
+  const auto declined =
+      session_.GlueRunAndWait(desktop_, launcher_, modules, start_, std::chrono::seconds(60), clock,
+                              [](const colony::GluedList&) { return false; });
   ASSERT_TRUE(declined);
   EXPECT_EQ(declined->colony, "");
   EXPECT_EQ(launcher_.starts.size(), 2u);
@@ -555,8 +566,8 @@ TEST_F(SessionTest, TheGameIsHandedTheColonyByItsFullPath) {
   session_.SetProjectPath("p.txp");
   FakeClock clock;
   desktop_.windows = {{1, "Garnovex", 100}};
-  const auto ran =
-      session_.GlueRunAndWait(modules, start_, std::chrono::seconds(60), clock, unasked_);
+  const auto ran = session_.GlueRunAndWait(desktop_, launcher_, modules, start_,
+                                           std::chrono::seconds(60), clock, unasked_);
   std::filesystem::current_path(before);
   ASSERT_TRUE(ran);
   EXPECT_NE(ran->colony, "p.txc");
@@ -564,15 +575,67 @@ TEST_F(SessionTest, TheGameIsHandedTheColonyByItsFullPath) {
   EXPECT_EQ(ReadFile(ran->colony), a_ + "b1\r\nb2\r\n");
 }
 
+// A colony whose full path the code page cannot hold (its folder named in
+// letters outside it) is glued, but the game is not handed a path it could
+// not open: nothing is started nor watched, and the words say why; in the
+// window's glue and run and in colony run alike.
+TEST_F(SessionTest, AColonyWhoseFullPathTheCodePageCannotHoldIsGluedAndNothingStarts) {
+#ifndef _WIN32
+  GTEST_SKIP() << "a path outside the ANSI code page is a Windows matter";
+#else
+  const std::vector<std::string> modules = Modules();
+  // Japanese: letters neither code page 1251 nor 1252 holds.
+  const std::filesystem::path folder =
+      std::filesystem::path(platform::AnsiToWide(dir_.Path(""))) / L"\u65E5\u672C";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  session_.SetProjectPath("p.txp");
+  FakeClock clock;
+  const struct {
+    const char* what;
+    std::function<std::optional<platform::Error>()> press;
+  } fronts[] = {
+      {"the window's glue and run",
+       [&]() -> std::optional<platform::Error> {
+         auto run = games_.GlueAndRun(modules, start_, unasked_);
+         if (run) return std::nullopt;
+         return run.error();
+       }},
+      {"colony run",
+       [&]() -> std::optional<platform::Error> {
+         auto ran = session_.GlueRunAndWait(desktop_, launcher_, modules, start_,
+                                            std::chrono::seconds(60), clock, unasked_);
+         if (ran) return std::nullopt;
+         return ran.error();
+       }},
+  };
+  std::vector<std::string> said, glued;
+  for (const auto& front : fronts) {
+    std::filesystem::remove(folder / L"p.txc");
+    const std::optional<platform::Error> refused = front.press();
+    said.push_back(refused ? testing_support::RenderBytes(*refused) : front.what);
+    glued.push_back(ReadFile("p.txc"));
+  }
+  std::filesystem::current_path(before);
+  const std::string words =
+      "Нельзя передать путь p.txc: его полный путь не записать в кодовой странице системы";
+  EXPECT_EQ(said, (std::vector<std::string>{words, words}));
+  const std::string colony = a_ + "b1\r\nb2\r\n";
+  EXPECT_EQ(glued, (std::vector<std::string>{colony, colony}));
+  EXPECT_TRUE(launcher_.starts.empty());
+  EXPECT_EQ(games_.GamesWatched(), 0u);
+  EXPECT_TRUE(ticker_.calls.empty());
+#endif
+}
+
 // The project file is the one opened or saved last; before any, the
 // caption is the default title and Save asks for a name (a session of its
-// own: the fixture's has been given p.txp).
+// own, which nothing that starts a program is given: the fixture's has
+// been given p.txp).
 TEST_F(SessionTest, TheProjectFileIsTheOneOpenedOrSavedLast) {
   TempDir dir;
-  FakeDesktop desktop;
-  FakeLauncher launcher(desktop);
-  FakeTicker ticker;
-  Session session(desktop, launcher, ticker);
+  Session session;
   EXPECT_FALSE(session.ProjectPath());
   EXPECT_EQ(session.ProjectName(), project::kDefaultTitle);
   const std::string bad = dir.Write("bad.txp", "not a project");

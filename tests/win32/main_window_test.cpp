@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,9 @@
 #include "platform/encoding.h"
 #include "project/project_file.h"
 #include "project/project_state.h"
+#include "platform/window_win32.h"
+#include "session/session.h"
+#include "ui/ids.h"
 #include "ui/main_window.h"
 
 #include "temp_dir.h"
@@ -90,6 +97,77 @@ TEST_F(MainWindowTest, ABadOrMissingFileChangesNothing) {
     EXPECT_TRUE(moves_.empty());
     EXPECT_EQ(window_.Caption(), platform::Utf8ToWide(project::kDefaultTitleUtf8));
     EXPECT_EQ(window_.Snapshot(), before);
+  }
+}
+
+// What the window asks of the programs it starts and of its beat, and on
+// whose behalf: nothing is started.
+class Recorder final : public session::Launcher,
+                       public session::EditorLauncher,
+                       public session::Ticker {
+ public:
+  platform::Result<std::unique_ptr<platform::Process>> Launch(platform::WindowId owner,
+                                                              const std::string& game,
+                                                              const std::string& colony,
+                                                              const std::string&) override {
+    games.push_back({owner, game + " " + colony});
+    return std::unique_ptr<platform::Process>();  // the shell started none of its own
+  }
+  platform::Status Open(platform::WindowId owner, const std::string& editor,
+                        const std::string& module, std::optional<std::int32_t>) override {
+    editors.push_back({owner, editor + " " + module});
+    return platform::Ok{};
+  }
+  bool Start(std::chrono::milliseconds) override { return true; }
+  void Stop() override {}
+
+  struct Started {
+    platform::WindowId owner;
+    std::string what;  // the program, then the file it is given
+  };
+  std::vector<Started> games, editors;
+};
+
+BOOL CALLBACK FindModuleList(HWND hwnd, LPARAM found) {
+  if (GetDlgCtrlID(hwnd) != IDL_MODULES) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// The game and the editor are started on the window's behalf: any message
+// the shell shows for them is the window's, above it.
+TEST(MainWindowStarts, TheGameAndTheEditorOnTheWindowsBehalf) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  TempDir folder;
+  Recorder recorder;
+  {
+    ui::MainWindow window({.launcher = &recorder, .editor = &recorder, .ticker = &recorder});
+    ASSERT_TRUE(window.Create(GetModuleHandleW(nullptr)));
+    const std::string module = folder.Write("a.txm", "a1\r\n");
+    const project::ProjectData data{{300, 400, 10, 20}, "e.col", "g.exe", "ed.exe", {module}};
+    ASSERT_TRUE(window.OpenProject(folder.Write("army.txp", project::EncodeProject(data))));
+    SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(IDM_GLUE_AND_RUN, BN_CLICKED), 0);
+    HWND list = nullptr;
+    EnumChildWindows(window.hwnd(), FindModuleList, reinterpret_cast<LPARAM>(&list));
+    ASSERT_NE(list, nullptr);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(IDL_MODULES, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+    const platform::WindowId owner = platform::WindowIdOf(window.hwnd());
+    ASSERT_NE(owner, platform::kNoWindow);
+    ASSERT_EQ(recorder.games.size(), 1u);
+    EXPECT_EQ(recorder.games[0].owner, owner);
+    EXPECT_EQ(recorder.games[0].what, "g.exe " + folder.Path("army.txc"));
+    ASSERT_EQ(recorder.editors.size(), 1u);
+    EXPECT_EQ(recorder.editors[0].owner, owner);
+    EXPECT_EQ(recorder.editors[0].what, "ed.exe " + module);
+    DestroyWindow(window.hwnd());
+  }
+  // The quit the window posts as it goes must not end the next test's
+  // dialogs.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
   }
 }
 

@@ -1,5 +1,5 @@
-// The window's watcher timer, seen through what the window asks of the
-// session's ticker: started once at 100 ms for the first game, left on its
+// The window's watcher timer, seen through what the window asks of its game
+// runner's ticker: started once at 100 ms for the first game, left on its
 // schedule by a second Glue and run while it polls, stopped when the last
 // game is done with; no clock is read. The games are the game stand-in as a
 // game that ends without a window, so their watches end with them. Then the
@@ -77,7 +77,7 @@ class WindowWatcherTimer : public ::testing::Test {
 
   TempDir folder_;
   RecordingTicker timer_;
-  ui::MainWindow window_{&timer_};
+  ui::MainWindow window_{{.ticker = &timer_}};
 };
 
 TEST_F(WindowWatcherTimer, StartsOnceAt100MsKeepsItsScheduleAndStopsWithTheLastGame) {
