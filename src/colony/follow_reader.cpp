@@ -123,6 +123,9 @@ platform::Result<std::string_view> ModuleReader::Next(std::size_t most) {
 }
 
 platform::Result<std::uint64_t> ModuleReader::SizeOf(std::size_t i) const {
+  // The module open listed here again: its size is in hand, and a second
+  // open of it would be refused, as a module is shared with no one.
+  if (file_ && modules_[i] == modules_[module_]) return file_->size();
   auto in = project::OpenModule(modules_, i);
   if (!in) return in.error();
   return in->size();

@@ -100,7 +100,8 @@ class ModuleReader {
     module_ = modules_.size();
   }
 
-  // The size of module i, opened and closed.
+  // The size of module i, opened and closed (the open one's, when module
+  // i is the one open, listed again).
   platform::Result<std::uint64_t> SizeOf(std::size_t i) const;
   // Module i opened anew, the first `skip` bytes passed over, and the rest
   // of it appended to bytes.

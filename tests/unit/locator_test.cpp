@@ -480,6 +480,29 @@ TEST_F(FollowTest, LinesAreTheCountsLinesWhereverTheyLie) {
   }
 }
 
+// A module listed twice and changed since the glue: without the record
+// the bytes read on from its first listing come to its second, one file,
+// which Windows lets no one open twice at once, this program included.
+TEST_F(FollowTest, AModuleListedTwiceAndChangedIsFollowedAtEachPlace) {
+  const std::vector<std::string> list = {a_, b_, a_};
+  Glue(list);
+  Module("a", {"mended", "a1", "a2", "a3", "a4", "a5"});
+  const struct {
+    std::int32_t line;
+    std::int64_t nowLine;
+    Location now;
+  } cases[] = {{1, 2, {a_, 2}}, {7, 8, {b_, 2}}, {12, 14, {a_, 3}}};
+  for (const auto& c : cases) {
+    for (bool known : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "line " << c.line << (known ? ", recorded" : ""));
+      const FollowedLine f = Follow(list, c.line, known);
+      EXPECT_EQ(f.fate, Fate::kSame);
+      EXPECT_EQ(f.nowLine, c.nowLine);
+      EXPECT_EQ(f.now, c.now);
+    }
+  }
+}
+
 // Without the record, once the bytes differ every module is read: one that
 // cannot be is named, wherever it is in the list. With it, only the line's
 // module and those before it are read.
