@@ -1,6 +1,7 @@
 // What files need beyond open, read and write, the same on every system.
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cassert>
 #include <random>
 #include <utility>
@@ -79,6 +80,18 @@ Status ChunkReader::ForEachChunk(File& file, const std::function<bool(std::strin
       unread -= *n;
     }
   }
+}
+
+Result<std::string_view> ChunkReader::Read(File& file, std::size_t wanted) {
+  wanted = std::min(wanted, kBufferBytes);
+  std::size_t got = 0;
+  while (got < wanted) {
+    auto n = file.Read(buffer_.get() + got, wanted - got);
+    if (!n) return n.error();
+    if (*n == 0) break;
+    got += *n;
+  }
+  return std::string_view(buffer_.get(), got);
 }
 
 Status ChunkReader::CopyTo(File& in, File& out) {

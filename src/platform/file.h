@@ -150,6 +150,12 @@ class ChunkReader {
   // when it was opened have come, no read is made only to hear that nothing
   // follows (one system call in three for a small module).
   Status ForEachChunk(File& file, const std::function<bool(std::string_view)>& visit);
+  // The next bytes of the file, in this reader's buffer until its next
+  // use: as many as wanted (kBufferBytes at most) unless the file ends
+  // first, one read if once is enough; empty at its end. For a reader
+  // that takes a file in pieces of its own sizes, as a comparison of two
+  // files side by side does.
+  Result<std::string_view> Read(File& file, std::size_t wanted);
   // Appends the rest of in to out. A failure names the file that failed.
   Status CopyTo(File& in, File& out);
   // The same, through this reader's buffer, handing seen each chunk before

@@ -123,6 +123,28 @@ TEST(ChunkReader, EndsExactlyAtTheSizeAtEveryBufferBoundary) {
   }
 }
 
+TEST(ChunkReader, ReadsPiecesOfTheSizesAskedUpToItsBuffer) {
+  TempDir dir;
+  constexpr std::size_t kB = ChunkReader::kBufferBytes;
+  const std::string bytes = Pattern(2 * kB + 5);
+  auto file = File::OpenRead(dir.Write("m.txm", bytes));
+  ASSERT_TRUE(file);
+  ChunkReader reader;
+  std::string seen;
+  // {asked, given}: a piece is what was asked unless the buffer or the
+  // file is smaller; empty at the end, and again after it.
+  const std::size_t asked[][2] = {
+      {3, 3}, {0, 0}, {kB + 9, kB}, {kB - 1, kB - 1}, {100, 2 * kB + 5 - (3 + kB + kB - 1)},
+      {5, 0}, {1, 0}};
+  for (const auto& [wanted, given] : asked) {
+    auto piece = reader.Read(*file, wanted);
+    ASSERT_TRUE(piece) << wanted;
+    EXPECT_EQ(piece->size(), given) << wanted;
+    seen += *piece;
+  }
+  EXPECT_TRUE(seen == bytes) << seen.size();
+}
+
 TEST(AtomicFile, ReplacesTheTargetOnlyOnCommitAndLeavesNothingElse) {
   TempDir dir;
   const std::string target = dir.Write("army.txp", "old");

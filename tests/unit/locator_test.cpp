@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "colony/follow_difference.h"
+#include "colony/follow_fate.h"
+#include "colony/follow_reader.h"
 #include "colony/glue_record.h"
 #include "colony/gluer.h"
 #include "colony/line_words.h"
@@ -477,6 +480,29 @@ TEST_F(FollowTest, LinesAreTheCountsLinesWhereverTheyLie) {
   }
 }
 
+// A module listed twice and changed since the glue: without the record
+// the bytes read on from its first listing come to its second, one file,
+// which Windows lets no one open twice at once, this program included.
+TEST_F(FollowTest, AModuleListedTwiceAndChangedIsFollowedAtEachPlace) {
+  const std::vector<std::string> list = {a_, b_, a_};
+  Glue(list);
+  Module("a", {"mended", "a1", "a2", "a3", "a4", "a5"});
+  const struct {
+    std::int32_t line;
+    std::int64_t nowLine;
+    Location now;
+  } cases[] = {{1, 2, {a_, 2}}, {7, 8, {b_, 2}}, {12, 14, {a_, 3}}};
+  for (const auto& c : cases) {
+    for (bool known : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "line " << c.line << (known ? ", recorded" : ""));
+      const FollowedLine f = Follow(list, c.line, known);
+      EXPECT_EQ(f.fate, Fate::kSame);
+      EXPECT_EQ(f.nowLine, c.nowLine);
+      EXPECT_EQ(f.now, c.now);
+    }
+  }
+}
+
 // Without the record, once the bytes differ every module is read: one that
 // cannot be is named, wherever it is in the list. With it, only the line's
 // module and those before it are read.
@@ -497,6 +523,201 @@ TEST_F(FollowTest, AModuleThatCannotBeReadIsNamedOnceTheBytesDiffer) {
   followed = FollowLine(colony_, list, 2, whole);
   ASSERT_TRUE(followed);
   EXPECT_EQ(followed->now, (Location{a_, 2}));
+}
+
+// The follow's stages, each handing on a plain value: the difference
+// found between a colony and the modules, and the fate judged from it
+// alone.
+class FollowStagesTest : public ::testing::Test {
+ protected:
+  using Kind = detail::Difference::Kind;
+  detail::Difference Find(const std::vector<std::string>& list, std::int32_t line,
+                          bool recorded = false, FollowOptions options = {}) {
+    auto opened = platform::File::OpenReadShared(colony_);
+    EXPECT_TRUE(opened) << testing_support::RenderBytes(opened.error());
+    if (!opened) return {};
+    std::optional<GlueRecord> record;
+    if (recorded) record = ReadRecord(colony_, *opened);
+    EXPECT_EQ(record.has_value(), recorded);
+    detail::ColonyReader reader(colony_, std::move(*opened));
+    auto found = detail::FindDifference(reader, list, line, record ? &*record : nullptr, options);
+    EXPECT_TRUE(found) << testing_support::RenderBytes(found.error());
+    return found ? std::move(*found) : detail::Difference{};
+  }
+  static std::vector<std::string> Texts(const std::vector<std::string_view>& lines) {
+    return {lines.begin(), lines.end()};
+  }
+
+  TempDir dir_;
+  const std::string project_ = dir_.Path("p.txp");
+  const std::string colony_ = GluedColonyPath(project_);
+  const std::string a_ = dir_.Write("a.txm", "head\r\nA\r\nend\r\n");
+  const std::string b_ = dir_.Write("b.txm", "head\r\nB\r\nend\r\n");
+};
+
+TEST_F(FollowStagesTest, TheDifferenceSaysWhatDiffersUpToTheLine) {
+  ASSERT_TRUE(GlueList(project_, {a_, b_}));
+  FollowOptions little;
+  little.mostHeld = 4;  // fewer bytes than differ
+  const struct Case {
+    const char* name;
+    const char* aNow;  // a.txm's text now
+    bool swapped;      // listed b, a now
+    bool recorded;
+    std::int32_t line;
+    FollowOptions options;
+    Kind kind;
+    std::int64_t crs;                             // walked through while the bytes agree
+    std::vector<std::string> oldLines, newLines;  // kStretch
+  } cases[] = {
+      {"unchanged", nullptr, false, false, 5, {}, Kind::kNone, 5, {}, {}},
+      {"past the end", nullptr, false, false, 7, {}, Kind::kEnded, 6, {}, {}},
+      {"edited", "head\r\nX\r\nend\r\n", false, false, 3, {}, Kind::kStretch, 1, {"A\r"}, {"X\r"}},
+      {"edited after the line",
+       "head\r\nA\r\nend\r\nmore\r\n",
+       false,
+       false,
+       2,
+       {},
+       Kind::kNone,
+       2,
+       {},
+       {}},
+      // (the common end begins after its first CR)
+      {"a line added",
+       "head\r\nnew\r\nA\r\nend\r\n",
+       false,
+       false,
+       2,
+       {},
+       Kind::kStretch,
+       1,
+       {"A\r"},
+       {"new\r", "\nA\r"}},
+      {"swapped",
+       nullptr,
+       true,
+       false,
+       2,
+       {},
+       Kind::kStretch,
+       1,
+       {"A\r", "\nend\r", "\nhead\r", "\nB\r"},
+       {"B\r", "\nend\r", "\nhead\r", "\nA\r"}},
+      {"swapped, more than is held", nullptr, true, false, 2, little, Kind::kTooMuch, 1, {}, {}},
+      {"swapped, recorded", nullptr, true, true, 2, {}, Kind::kPlaces, 1, {}, {}},
+      {"edited, recorded", "head\r\nX\r\nend\r\n", false, true, 3, {}, Kind::kPlaces, 1, {}, {}},
+      {"unchanged, recorded", nullptr, false, true, 5, {}, Kind::kNone, 5, {}, {}},
+  };
+  const std::string glued = testing_support::ReadFile(a_);
+  for (const Case& c : cases) {
+    dir_.Write("a.txm", c.aNow ? c.aNow : glued);
+    const std::vector<std::string> list =
+        c.swapped ? std::vector<std::string>{b_, a_} : std::vector<std::string>{a_, b_};
+    const detail::Difference d = Find(list, c.line, c.recorded, c.options);
+    EXPECT_EQ(d.kind, c.kind) << c.name;
+    EXPECT_EQ(d.crs, c.crs) << c.name;
+    if (c.kind == Kind::kNone) {
+      EXPECT_EQ(d.module, c.line <= 3 ? 0u : 1u) << c.name;
+      EXPECT_EQ(d.local, c.line <= 3 ? c.line : c.line - 3) << c.name;
+    }
+    if (c.kind != Kind::kStretch) continue;
+    EXPECT_EQ(Texts(d.oldLines), c.oldLines) << c.name;
+    EXPECT_EQ(Texts(d.newLines), c.newLines) << c.name;
+    EXPECT_EQ(d.colonyLines, 6) << c.name;
+    EXPECT_EQ(d.modulesLines, 6 + static_cast<std::int64_t>(c.newLines.size()) -
+                                  static_cast<std::int64_t>(c.oldLines.size()))
+        << c.name;
+    EXPECT_EQ(d.match.size(), d.oldLines.size()) << c.name;
+    EXPECT_EQ(d.newMatched.size(), d.newLines.size()) << c.name;
+  }
+}
+
+TEST_F(FollowStagesTest, TheFateIsJudgedFromTheDifferenceAloneReadingNothing) {
+  ASSERT_TRUE(GlueList(project_, {a_, b_}));
+  dir_.Write("a.txm", "head\r\nX\r\nend\r\n");
+  // Found, then judged against the same list under names no file has: the
+  // judge reads nothing, so the answers name them as they stand.
+  const std::vector<std::string> absent = {dir_.Path("gone/a.txm"), dir_.Path("gone/b.txm")};
+  const struct Case {
+    std::int32_t line;
+    FollowedLine::Fate fate;
+    std::int32_t nowLine;
+    std::size_t module;
+    std::int32_t local;
+  } cases[] = {
+      {1, FollowedLine::Fate::kSame, 1, 0, 1},       {2, FollowedLine::Fate::kEdited, 2, 0, 2},
+      {3, FollowedLine::Fate::kSame, 3, 0, 3},       {5, FollowedLine::Fate::kSame, 5, 1, 2},
+      {7, FollowedLine::Fate::kPastTheEnd, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const detail::Difference d = Find({a_, b_}, c.line);
+    FollowedLine asked;
+    asked.line = c.line;
+    asked.colony = colony_;
+    const FollowedLine f = detail::JudgeFate(d, absent, asked);
+    EXPECT_EQ(f.fate, c.fate) << c.line;
+    EXPECT_EQ(f.nowLine, c.nowLine) << c.line;
+    if (c.fate == FollowedLine::Fate::kPastTheEnd) {
+      EXPECT_EQ(f.colonyLines, 6) << c.line;
+      continue;
+    }
+    EXPECT_EQ(f.now, (Location{absent[c.module], c.local})) << c.line;
+    // The whole follow gives the same answer, in the files that are.
+    auto whole = FollowLine(colony_, {a_, b_}, c.line);
+    ASSERT_TRUE(whole) << c.line;
+    EXPECT_EQ(whole->fate, f.fate) << c.line;
+    EXPECT_EQ(whole->now, (Location{c.module ? b_ : a_, c.local})) << c.line;
+  }
+}
+
+TEST(FollowReaders, EachReadsItsFilesThroughOneBufferInPiecesOfTheSizesAsked) {
+  TempDir dir;
+  const std::string a = dir.Write("a.txm", "one\r\ntwo\r\n"), e = dir.Write("e.txm", "");
+  const std::string b =
+      dir.Write("b.txm", std::string(platform::ChunkReader::kBufferBytes + 3, 'b'));
+  // A module listed twice is read at each listing: one module is open at a
+  // time (Windows shares a module's file with no one, this program too).
+  const std::vector<std::string> list = {a, e, b, a};
+  detail::ModuleReader modules(list);
+  ASSERT_TRUE(modules.Open(0));
+  std::vector<std::string> read(list.size());
+  for (;;) {
+    auto piece = modules.Next(4);
+    ASSERT_TRUE(piece) << testing_support::RenderBytes(piece.error());
+    if (piece->empty()) break;
+    EXPECT_LE(piece->size(), 4u);
+    read[modules.module()] += *piece;
+  }
+  EXPECT_EQ(modules.module(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    EXPECT_TRUE(read[i] == testing_support::ReadFile(list[i])) << i;
+  auto size = modules.SizeOf(2);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, platform::ChunkReader::kBufferBytes + 3);
+  detail::Bytes rest;
+  ASSERT_TRUE(modules.ReadRestAgain(0, 5, rest));
+  ASSERT_TRUE(modules.ReadRestAgain(3, 9, rest));
+  EXPECT_EQ(rest.view(), "two\r\n\n");
+  const std::vector<std::string> none = {dir.Path("none.txm")};
+  auto missing = detail::ModuleReader(none).Open(0);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().file, dir.Path("none.txm"));
+
+  auto opened = platform::File::OpenReadShared(b);
+  ASSERT_TRUE(opened);
+  detail::ColonyReader colony(b, std::move(*opened));
+  EXPECT_EQ(colony.Next(2), std::optional<std::string_view>("bb"));
+  const auto whole = colony.Next(platform::ChunkReader::kBufferBytes + 100);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), platform::ChunkReader::kBufferBytes);
+  EXPECT_EQ(colony.Next(100), std::optional<std::string_view>("b"));
+  EXPECT_EQ(colony.Next(100), std::optional<std::string_view>(""));
+  EXPECT_EQ(colony.read(), colony.size());
+  detail::Bytes tail;
+  ASSERT_TRUE(colony.ReadRestAgain(platform::ChunkReader::kBufferBytes, tail));
+  EXPECT_EQ(tail.view(), "bbb");
+  EXPECT_FALSE(colony.failure());
 }
 
 TEST(LinesInWords, TheNounAgreesWithTheNumber) {
